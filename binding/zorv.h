@@ -1,0 +1,216 @@
+/* zorv.h: the C interface of libzorv, a multi-precision arithmetic library.
+
+   Integer widths are fixed so that the library behaves and prints alike on
+   every platform it is built for: a limb is 64 bits, a limb count is a signed
+   32-bit number, and every bit count or "unsigned long" argument is an
+   unsigned 32-bit number. */
+#ifndef ZORV_H
+#define ZORV_H
+
+#include <stddef.h>
+#include <stdint.h>
+#include <stdio.h>
+
+#if defined(_WIN32)
+#if defined(ZORV_BUILDING)
+#define ZORV_API __declspec(dllexport)
+#else
+#define ZORV_API __declspec(dllimport)
+#endif
+#else
+#define ZORV_API __attribute__((visibility("default")))
+#endif
+
+#if defined(__cplusplus)
+#define ZORV_NORETURN [[noreturn]]
+extern "C" {
+#else
+#define ZORV_NORETURN _Noreturn
+#endif
+
+#define ZORV_VERSION_MAJOR 10
+#define ZORV_VERSION_MINOR 0
+#define ZORV_VERSION_PATCHLEVEL 0
+
+/* Limbs, counts and vectors.  {p, n} is the number p[0] + p[1]·B + ... with
+   B = 2^64; all 64 bits of a limb are numeric. */
+typedef uint64_t mp_limb_t;
+typedef int32_t mp_size_t;
+typedef uint32_t mp_bitcnt_t;
+typedef int32_t mp_exp_t;
+typedef mp_limb_t *mp_ptr;
+typedef const mp_limb_t *mp_srcptr;
+
+#define ZORV_LIMB_BITS 64
+#define ZORV_LIMB_BYTES 8
+
+/* Integer object.  |size| limbs of d are in use, the sign of size is the sign
+   of the number, and alloc limbs are allocated (0 with d null until the first
+   store). */
+typedef struct {
+  int32_t alloc;
+  int32_t size;
+  mp_limb_t *d;
+} zorv_mpz_struct;
+typedef zorv_mpz_struct mpz_t[1];
+typedef zorv_mpz_struct *mpz_ptr;
+typedef const zorv_mpz_struct *mpz_srcptr;
+
+/* Random state.  The generator keeps its working state in the limb block of
+   the seed object (alloc limbs at d); fns is the generator's function table. */
+typedef struct zorv_randstate_struct zorv_randstate_struct;
+typedef struct {
+  void (*seed)(zorv_randstate_struct *state, mpz_srcptr seed);
+  /* Fills ceil(bits / 64) limbs at rp with random bits; the limb holding the
+     last bit is cleared above it. */
+  void (*get)(zorv_randstate_struct *state, mp_ptr rp, mp_bitcnt_t bits);
+  void (*clear)(zorv_randstate_struct *state);
+} zorv_randfnptr_t;
+struct zorv_randstate_struct {
+  zorv_mpz_struct seed;
+  uint64_t alg;
+  const zorv_randfnptr_t *fns;
+};
+typedef zorv_randstate_struct zorv_randstate_t[1];
+typedef zorv_randstate_struct *zorv_randstate_ptr;
+
+/* Version text "MAJOR.MINOR.PATCHLEVEL" of the linked library. */
+ZORV_API extern const char __zorv_version[];
+
+/* Memory.  Every block that the library takes for an integer object or a
+   random state comes from the installed functions and is resized and released
+   with its exact current size; no request is ever for 0 bytes.  The default
+   functions never return null: on exhaustion they report and abort. */
+typedef void *(*zorv_allocate_fn)(size_t size);
+typedef void *(*zorv_reallocate_fn)(void *ptr, size_t old_size, size_t new_size);
+typedef void (*zorv_free_fn)(void *ptr, size_t size);
+
+ZORV_API extern zorv_allocate_fn __zorv_allocate_func;
+ZORV_API extern zorv_reallocate_fn __zorv_reallocate_func;
+ZORV_API extern zorv_free_fn __zorv_free_func;
+
+/* A null argument installs the matching default function. */
+ZORV_API void __zorv_set_memory_functions(zorv_allocate_fn allocate, zorv_reallocate_fn reallocate,
+                                          zorv_free_fn release);
+ZORV_API void *__zorv_default_allocate(size_t size);
+ZORV_API void *__zorv_default_reallocate(void *ptr, size_t old_size, size_t new_size);
+ZORV_API void __zorv_default_free(void *ptr, size_t size);
+
+/* Temporary memory: blocks chained to a marker that starts null and released
+   all at once. */
+typedef struct zorv_tmp_reentrant zorv_tmp_reentrant_t;
+ZORV_API void *__zorv_tmp_reentrant_alloc(zorv_tmp_reentrant_t **markp, size_t size);
+ZORV_API void __zorv_tmp_reentrant_free(zorv_tmp_reentrant_t *mark);
+
+/* Writes "file:line: assertion failed: text" to stderr and aborts. */
+ZORV_API ZORV_NORETURN void __zorv_assert_fail(const char *file, int32_t line, const char *text);
+
+/* Limb vectors: addition, subtraction, comparison, copies. */
+ZORV_API mp_limb_t __zorvn_add_n(mp_ptr rp, mp_srcptr s1, mp_srcptr s2, mp_size_t n);
+ZORV_API mp_limb_t __zorvn_sub_n(mp_ptr rp, mp_srcptr s1, mp_srcptr s2, mp_size_t n);
+ZORV_API mp_limb_t __zorvn_add_1(mp_ptr rp, mp_srcptr s1, mp_size_t n, mp_limb_t s2);
+ZORV_API mp_limb_t __zorvn_sub_1(mp_ptr rp, mp_srcptr s1, mp_size_t n, mp_limb_t s2);
+/* Sign of {x, n} - {y, n}: negative, 0 or positive. */
+ZORV_API int __zorvn_cmp(mp_srcptr x, mp_srcptr y, mp_size_t n);
+/* Nonzero exactly when all n limbs are zero. */
+ZORV_API int __zorvn_zero_p(mp_srcptr p, mp_size_t n);
+/* Copies upwards, so rp may lie at or below sp. */
+ZORV_API void __zorvn_copyi(mp_ptr rp, mp_srcptr sp, mp_size_t n);
+
+/* Products by one limb. */
+ZORV_API mp_limb_t __zorvn_mul_1(mp_ptr rp, mp_srcptr ap, mp_size_t n, mp_limb_t u);
+ZORV_API mp_limb_t __zorvn_addmul_1(mp_ptr rp, mp_srcptr bp, mp_size_t n, mp_limb_t v);
+/* {rp, n} = low n limbs of {ap, n}·u + {bp, n}·v, returning the high limb;
+   u and v must be below 2^63.  rp may equal ap or bp. */
+ZORV_API mp_limb_t __zorvn_addaddmul_1msb0(mp_ptr rp, mp_srcptr ap, mp_srcptr bp, mp_size_t n, mp_limb_t u,
+                                           mp_limb_t v);
+
+/* Shifts by 1 to 63 bits. */
+ZORV_API mp_limb_t __zorvn_lshift(mp_ptr rp, mp_srcptr sp, mp_size_t n, uint32_t cnt);
+ZORV_API mp_limb_t __zorvn_rshift(mp_ptr rp, mp_srcptr sp, mp_size_t n, uint32_t cnt);
+
+/* Division. */
+ZORV_API mp_limb_t __zorvn_mod_1(mp_srcptr ap, mp_size_t n, mp_limb_t d);
+/* {qp, nn} = {np, nn} / {dp, dn} modulo B^nn (2-adic quotient) for odd dp[0],
+   where dinv = -1/dp[0] mod B.  {np, nn} is overwritten. */
+ZORV_API void __zorvn_sbpi1_bdiv_q(mp_ptr qp, mp_ptr np, mp_size_t nn, mp_srcptr dp, mp_size_t dn, mp_limb_t dinv);
+
+/* Toom products: {pp, 2n} = {ap, n}·{bp, n}, using scratch of the size that
+   the caller gives (see the library's documentation of each routine). */
+ZORV_API void __zorvn_toom22_mul(mp_ptr pp, mp_srcptr ap, mp_size_t an, mp_srcptr bp, mp_size_t bn, mp_ptr scratch);
+ZORV_API void __zorvn_toom33_mul(mp_ptr pp, mp_srcptr ap, mp_size_t an, mp_srcptr bp, mp_size_t bn, mp_ptr scratch);
+ZORV_API void __zorvn_toom44_mul(mp_ptr pp, mp_srcptr ap, mp_size_t an, mp_srcptr bp, mp_size_t bn, mp_ptr scratch);
+ZORV_API void __zorvn_toom6h_mul(mp_ptr pp, mp_srcptr ap, mp_size_t an, mp_srcptr bp, mp_size_t bn, mp_ptr scratch);
+
+/* Random limbs from the global random state; __zorvn_random2 makes long runs
+   of ones and zeros.  A size of 0 writes nothing. */
+ZORV_API void __zorvn_random(mp_ptr rp, mp_size_t n);
+ZORV_API void __zorvn_random2(mp_ptr rp, mp_size_t n);
+
+/* Read-only tables.  Entry b of __zorvn_bases describes base b (see
+   zorv/tables.cpp); __zorv_binvert_limb_table[i] is 1/(2i + 1) mod 256. */
+typedef struct {
+  uint64_t chars_per_limb;
+  uint64_t logb2;
+  uint64_t log2b;
+  uint64_t bits_per_digit;
+  uint64_t big_base;
+} zorv_bases_entry;
+ZORV_API extern const zorv_bases_entry __zorvn_bases[257];
+ZORV_API extern const unsigned char __zorv_binvert_limb_table[128];
+
+/* Integer objects. */
+ZORV_API void __zorvz_init(mpz_ptr z);
+/* Initialise or clear every object of a list ended by a null pointer. */
+ZORV_API void __zorvz_inits(mpz_ptr z, ...);
+ZORV_API void __zorvz_clear(mpz_ptr z);
+ZORV_API void __zorvz_clears(mpz_ptr z, ...);
+/* Resizes the limb block to n limbs (at least 1); a value that no longer fits
+   becomes 0.  Returns the new block. */
+ZORV_API void *__zorvz_realloc(mpz_ptr z, mp_size_t n);
+ZORV_API void __zorvz_set_ui(mpz_ptr z, uint32_t value);
+ZORV_API void __zorvz_neg(mpz_ptr rop, mpz_srcptr op);
+/* Low 32 bits of the absolute value. */
+ZORV_API uint32_t __zorvz_get_ui(mpz_srcptr z);
+/* Limb n of the absolute value, 0 beyond the limbs in use. */
+ZORV_API mp_limb_t __zorvz_getlimbn(mpz_srcptr z, mp_size_t n);
+/* Number of limbs in use. */
+ZORV_API size_t __zorvz_size(mpz_srcptr z);
+ZORV_API mp_srcptr __zorvz_limbs_read(mpz_srcptr z);
+/* Text in base 2 to 62, or base 0 for a prefix ("0x", "0b", "0" or none),
+   with an optional minus sign.  0 on success; -1 with z set to 0 otherwise. */
+ZORV_API int __zorvz_set_str(mpz_ptr z, const char *text, int base);
+ZORV_API int __zorvz_init_set_str(mpz_ptr z, const char *text, int base);
+ZORV_API void __zorvz_import(mpz_ptr z, size_t count, int order, size_t size, int endian, size_t nails,
+                             const void *data);
+/* Uniform in 0 to 2^bits - 1. */
+ZORV_API void __zorvz_urandomb(mpz_ptr z, zorv_randstate_ptr state, mp_bitcnt_t bits);
+/* Exactly bits bits, the top one set, in long runs of ones and zeros. */
+ZORV_API void __zorvz_rrandomb(mpz_ptr z, zorv_randstate_ptr state, mp_bitcnt_t bits);
+
+/* Random states. */
+ZORV_API extern zorv_randstate_t __zorv_rands;
+ZORV_API extern unsigned char __zorv_rands_initialized;
+ZORV_API void __zorv_randinit_default(zorv_randstate_ptr state);
+ZORV_API void __zorv_randinit_mt(zorv_randstate_ptr state);
+ZORV_API void __zorv_randinit_mt_noseed(zorv_randstate_ptr state);
+ZORV_API void __zorv_randinit_lc_2exp(zorv_randstate_ptr state, mpz_srcptr a, uint32_t c, mp_bitcnt_t m);
+/* 0 when no multiplier is known for a state of size bits, nonzero otherwise. */
+ZORV_API int __zorv_randinit_lc_2exp_size(zorv_randstate_ptr state, mp_bitcnt_t size);
+ZORV_API void __zorv_randclear(zorv_randstate_ptr state);
+ZORV_API void __zorv_randseed(zorv_randstate_ptr state, mpz_srcptr seed);
+ZORV_API void __zorv_randseed_ui(zorv_randstate_ptr state, uint32_t seed);
+/* Uniform in 0 to n - 1, for n >= 1. */
+ZORV_API uint32_t __zorv_urandomm_ui(zorv_randstate_ptr state, uint32_t n);
+
+/* Formatted output: the standard directives, plus %N (limb pointer and
+   mp_size_t count), %M (one limb) and %Z (integer object) as length modifiers
+   for the integer conversions d, i, u, o, x and X. */
+ZORV_API int __zorv_printf(const char *format, ...);
+ZORV_API int __zorv_fprintf(FILE *stream, const char *format, ...);
+
+#if defined(__cplusplus)
+}
+#endif
+
+#endif
