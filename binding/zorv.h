@@ -7,6 +7,7 @@
 #ifndef ZORV_H
 #define ZORV_H
 
+#include <stdarg.h>
 #include <stddef.h>
 #include <stdint.h>
 #include <stdio.h>
@@ -208,6 +209,11 @@ ZORV_API uint32_t __zorv_urandomm_ui(zorv_randstate_ptr state, uint32_t n);
    for the integer conversions d, i, u, o, x and X. */
 ZORV_API int __zorv_printf(const char *format, ...);
 ZORV_API int __zorv_fprintf(FILE *stream, const char *format, ...);
+ZORV_API int __zorv_vfprintf(FILE *stream, const char *format, va_list args);
+/* Like snprintf: at most size - 1 characters and a terminating null go to
+   buffer (nothing when size is 0); returns the length of the whole text. */
+ZORV_API int __zorv_snprintf(char *buffer, size_t size, const char *format, ...);
+ZORV_API int __zorv_vsnprintf(char *buffer, size_t size, const char *format, va_list args);
 
 #if defined(__cplusplus)
 }

@@ -29,6 +29,10 @@ inline mp_size_t abs_size(int32_t size) { return size < 0 ? -size : size; }
 // Makes room for n limbs in z, keeping its value; returns the limbs.
 mp_ptr mpz_grow(mpz_ptr z, mp_size_t n);
 
+// Fills bits bits at rp with alternating runs of ones and zeros, the top run
+// being ones when top_ones is set.
+void random_runs(zorv_randstate_ptr state, mp_ptr rp, uint64_t bits, bool top_ones);
+
 // Library allocation through the installed memory functions.
 inline mp_ptr allocate_limbs(mp_size_t n) {
   return static_cast<mp_ptr>(__zorv_allocate_func(static_cast<size_t>(n) * ZORV_LIMB_BYTES));

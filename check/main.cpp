@@ -1,0 +1,69 @@
+// Checks __zorvn_addaddmul_1msb0, {a, n}·u + {b, n}·v in one pass, against
+// __zorvn_mul_1 followed by __zorvn_addmul_1 on 10000 random cases.
+#include <cstdio>
+#include <cstdlib>
+
+#include "refmpn/refmpn.h"
+#include "support/misc.h"
+
+namespace {
+
+constexpr int32_t CASES = 10000;
+constexpr mp_limb_t TOP_BIT = mp_limb_t{1} << 63;
+
+// Compares the fused routine with the two-pass reference over all n + 1
+// limbs; on a mismatch dumps the case to stderr and aborts.
+void one_test(int32_t i, mp_srcptr a, mp_srcptr b, mp_size_t n, mp_limb_t u, mp_limb_t v) {
+  mp_ptr r = refmpn_malloc_limbs(n + 1);
+  mp_ptr ref = refmpn_malloc_limbs(n + 1);
+  // The routine wants both multipliers below 2^63; then the exact result
+  // fits in n + 1 limbs.
+  u &= ~TOP_BIT;
+  v &= ~TOP_BIT;
+  ref[n] = __zorvn_mul_1(ref, a, n, u);
+  ref[n] += __zorvn_addmul_1(ref, b, n, v);
+  r[n] = __zorvn_addaddmul_1msb0(r, a, b, n, u, v);
+  if (__zorvn_cmp(r, ref, n + 1) != 0) {
+    std::fprintf(stderr, "ERROR in test %d\n", static_cast<int>(i));
+    std::fputs("Bad result from addaddmul_1msb0\n", stderr);
+    __zorv_fprintf(stderr, "op1=%Nx\n", a, n);
+    __zorv_fprintf(stderr, "op2=%Nx\n", b, n);
+    __zorv_fprintf(stderr, "u = %Mx, v = %Mx\n", u, v);
+    __zorv_fprintf(stderr, "res=%Nx\n", r, n + 1);
+    __zorv_fprintf(stderr, "ref=%Nx\n", ref, n + 1);
+    std::abort();
+  }
+  refmpn_free_limbs(r);
+  refmpn_free_limbs(ref);
+}
+
+}  // namespace
+
+int main() {
+  tests_start();
+  zorv_randstate_ptr rands = RANDS;
+
+  mpz_t scratch, op1, op2;
+  __zorvz_inits(scratch, op1, op2, nullptr);
+  for (int32_t i = 0; i < CASES; i++) {
+    // Size range k in 2..11, then 10 + (k random bits) bits: 1 to 33 limbs.
+    __zorvz_urandomb(scratch, rands, 32);
+    const uint32_t k = __zorvz_get_ui(scratch) % 10 + 2;
+    __zorvz_urandomb(scratch, rands, k);
+    const mp_bitcnt_t bits = __zorvz_get_ui(scratch) + 10;
+
+    __zorvz_rrandomb(op1, rands, bits);
+    __zorvz_rrandomb(op2, rands, bits);
+    __zorvz_rrandomb(scratch, rands, 63);
+    const mp_limb_t u = __zorvz_getlimbn(scratch, 0);
+    __zorvz_rrandomb(scratch, rands, 63);
+    const mp_limb_t v = __zorvz_getlimbn(scratch, 0);
+
+    const auto n = static_cast<mp_size_t>(__zorvz_size(op1));
+    mp_srcptr b = __zorvz_limbs_read(op2);
+    mp_srcptr a = __zorvz_limbs_read(op1);
+    one_test(i, a, b, n, u, v);
+  }
+  __zorvz_clears(scratch, op1, op2, nullptr);
+  return 0;
+}
