@@ -1,0 +1,70 @@
+// The run lifecycle: the global random state's life and its refusal to be
+// created twice.  The seed lines are checked on the whole program.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <unistd.h>
+
+#include "support/misc.h"
+
+namespace {
+
+class RunSupport : public testing::Test {
+ protected:
+  void SetUp() override { GTEST_FLAG_SET(death_test_style, "threadsafe"); }
+  void TearDown() override { tests_rand_end(); }
+};
+
+// The message goes to standard output; the death test reads standard error,
+// so the statement sends the one to the other first, unbuffered as a run
+// makes it.
+TEST_F(RunSupport, RandomStateCreatedTooEarly) {
+  EXPECT_DEATH(
+      {
+        std::fflush(stdout);
+        dup2(fileno(stderr), fileno(stdout));
+        std::setbuf(stdout, nullptr);
+        (void)RANDS;
+        tests_rand_start();
+      },
+      "^Please let tests_start\\(\\) initialize the global __zorv_rands\\.\n"
+      "ie\\. ensure that function is called before the first use of RANDS\\.\n$");
+}
+
+TEST_F(RunSupport, RandStartSeedsAndRandEndReleases) {
+  unsetenv("ZORV_CHECK_RANDOMIZE");
+  tests_rand_start();
+  ASSERT_TRUE(__zorv_rands_initialized);
+  // Unseeded: the default state's first draw.
+  mp_limb_t first;
+  RANDS->fns->get(RANDS, &first, 32);
+  EXPECT_EQ(first, 3499211612u);
+  tests_rand_end();
+  EXPECT_FALSE(__zorv_rands_initialized);
+  tests_rand_end();  // a second end does nothing
+  EXPECT_FALSE(__zorv_rands_initialized);
+}
+
+TEST_F(RunSupport, GivenSeedSeedsLikeTheSameNumber) {
+  setenv("ZORV_CHECK_RANDOMIZE", "0x3039", 1);
+  testing::internal::CaptureStdout();
+  tests_rand_start();
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "Re-seeding with ZORV_CHECK_RANDOMIZE=12345\n");
+  zorv_randstate_t expected;
+  __zorv_randinit_default(expected);
+  __zorv_randseed_ui(expected, 12345);
+  mp_limb_t got[4], want[4];
+  RANDS->fns->get(RANDS, got, 256);
+  expected->fns->get(expected, want, 256);
+  EXPECT_TRUE(std::equal(got, got + 4, want));
+  __zorv_randclear(expected);
+  unsetenv("ZORV_CHECK_RANDOMIZE");
+}
+
+TEST(AlignPointer, RoundsUpToTheAlignment) {
+  EXPECT_EQ(align_pointer(reinterpret_cast<void *>(0x1001), 16), reinterpret_cast<void *>(0x1010));
+  EXPECT_EQ(align_pointer(reinterpret_cast<void *>(0x1010), 16), reinterpret_cast<void *>(0x1010));
+  EXPECT_EQ(align_pointer(reinterpret_cast<void *>(0x1fff), 4096), reinterpret_cast<void *>(0x2000));
+}
+
+}  // namespace
