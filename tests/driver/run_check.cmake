@@ -2,19 +2,28 @@
 # with ZORV_CHECK_RANDOMIZE set to <value> (or unset), with the library found
 # in <dir> first when given, and sets <prefix>_RESULT, <prefix>_OUT and
 # <prefix>_ERR.
+cmake_policy(SET CMP0007 NEW)
+
 function(run_check prefix)
   cmake_parse_arguments(ARG "UNSET" "LIBRARY;SEED" "" ${ARGN})
-  set(env_args)
+  # The child inherits the script's environment.  An empty value cannot be
+  # set that way (it unsets the variable), so it goes through cmake -E env,
+  # which is fine for a run that does not abort (cmake -E env reports an
+  # abort on standard error itself).
+  set(command ${CHECK})
   if(ARG_UNSET)
-    list(APPEND env_args --unset=ZORV_CHECK_RANDOMIZE)
+    unset(ENV{ZORV_CHECK_RANDOMIZE})
+  elseif(ARG_SEED STREQUAL "")
+    set(command ${CMAKE_COMMAND} -E env ZORV_CHECK_RANDOMIZE= ${CHECK})
   else()
-    list(APPEND env_args "ZORV_CHECK_RANDOMIZE=${ARG_SEED}")
+    set(ENV{ZORV_CHECK_RANDOMIZE} "${ARG_SEED}")
   endif()
   if(ARG_LIBRARY)
-    list(APPEND env_args "LD_LIBRARY_PATH=${ARG_LIBRARY}")
+    set(ENV{LD_LIBRARY_PATH} "${ARG_LIBRARY}")
+  else()
+    unset(ENV{LD_LIBRARY_PATH})
   endif()
-  execute_process(COMMAND ${CMAKE_COMMAND} -E env ${env_args} ${CHECK}
-    RESULT_VARIABLE result OUTPUT_VARIABLE out ERROR_VARIABLE err)
+  execute_process(COMMAND ${command} RESULT_VARIABLE result OUTPUT_VARIABLE out ERROR_VARIABLE err)
   set(${prefix}_RESULT "${result}" PARENT_SCOPE)
   set(${prefix}_OUT "${out}" PARENT_SCOPE)
   set(${prefix}_ERR "${err}" PARENT_SCOPE)
