@@ -1,17 +1,16 @@
 // Overlap rules and limb-vector allocation of the reference arithmetic.
 #include <gtest/gtest.h>
 
-#include <regex>
-#include <string>
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
 
 #include "refmpn/refmpn.h"
+#include "refmpn_oracle.h"
 
 namespace {
 
-// The report of a failed reference assertion with this exact text.
-std::string assertion(const std::string &text) {
-  return "refmpn:[0-9]+: zorv assertion failed: " + std::regex_replace(text, std::regex(R"([.^$|()\[\]{}*+?\\])"), R"(\$&)") + "\n";
-}
+using oracle::assertion_failure;
 
 // Predicates only compare addresses, so a fake vector far from any memory
 // serves, including sizes whose byte counts pass 2^31.
@@ -67,6 +66,10 @@ TEST(RefmpnAlloc, VectorsAndCopies) {
   EXPECT_TRUE(std::equal(source, source + 3, copy));
   refmpn_free_limbs(copy);
 
+  // An aligned vector cannot be released through the pointer it hands out.
+#if defined(__SANITIZE_ADDRESS__)
+  __lsan::ScopedDisabler leaks_expected;
+#endif
   for (size_t alignment : {8u, 64u, 4096u}) {
     mp_ptr aligned = refmpn_malloc_limbs_aligned(10, alignment);
     EXPECT_EQ(reinterpret_cast<uintptr_t>(aligned) % alignment, 0u);
@@ -81,17 +84,17 @@ class RefmpnAllocDeath : public testing::Test {
 
 TEST_F(RefmpnAllocDeath, NegativeAndOversizedCounts) {
   const mp_limb_t limb = 0;
-  EXPECT_DEATH(refmpn_malloc_limbs(-1), assertion("size >= 0"));
-  EXPECT_DEATH(byte_overlap_p(&limb, -1, &limb, 1), assertion("xsize >= 0"));
-  EXPECT_DEATH(byte_overlap_p(&limb, 1, &limb, -1), assertion("ysize >= 0"));
-  EXPECT_DEATH(refmpn_overlap_p(&limb, -1, &limb, 1), assertion("xsize >= 0"));
-  EXPECT_DEATH(refmpn_overlap_p(&limb, 1, &limb, -1), assertion("ysize >= 0"));
-  EXPECT_DEATH(refmpn_overlap_fullonly_p(&limb + 1, &limb, -1), assertion("xsize >= 0"));
+  EXPECT_DEATH(refmpn_malloc_limbs(-1), assertion_failure("size >= 0"));
+  EXPECT_DEATH(byte_overlap_p(&limb, -1, &limb, 1), assertion_failure("xsize >= 0"));
+  EXPECT_DEATH(byte_overlap_p(&limb, 1, &limb, -1), assertion_failure("ysize >= 0"));
+  EXPECT_DEATH(refmpn_overlap_p(&limb, -1, &limb, 1), assertion_failure("xsize >= 0"));
+  EXPECT_DEATH(refmpn_overlap_p(&limb, 1, &limb, -1), assertion_failure("ysize >= 0"));
+  EXPECT_DEATH(refmpn_overlap_fullonly_p(&limb + 1, &limb, -1), assertion_failure("xsize >= 0"));
   // The spare limbs of an aligned vector must not carry the count past the
   // largest mp_size_t; a wrapped count would allocate too little.
   const char *aligned_text = "n >= 0 && alignment - 1 <= (size_t) (INT32_MAX - n)";
-  EXPECT_DEATH(refmpn_malloc_limbs_aligned(0x7fffffff, 64), assertion(aligned_text));
-  EXPECT_DEATH(refmpn_malloc_limbs_aligned(-1, 8), assertion(aligned_text));
+  EXPECT_DEATH(refmpn_malloc_limbs_aligned(0x7fffffff, 64), assertion_failure(aligned_text));
+  EXPECT_DEATH(refmpn_malloc_limbs_aligned(-1, 8), assertion_failure(aligned_text));
 }
 
 }  // namespace
