@@ -22,7 +22,7 @@ mp_limb_t addaddmul_portable(mp_ptr rp, mp_srcptr ap, mp_srcptr bp, mp_size_t n,
   return carry;
 }
 
-#if defined(__x86_64__) && defined(__GNUC__)
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(ZORV_NO_ASM)
 
 // Two carry chains that do not disturb each other: adcx adds the low product
 // limbs through the carry flag, adox the previous high limbs through the
@@ -91,7 +91,7 @@ extern "C" mp_limb_t __zorvn_addaddmul_1msb0(mp_ptr rp, mp_srcptr ap, mp_srcptr 
                                              mp_limb_t v) {
   ZORV_ASSERT((u | v) >> 63 == 0);
   if (n <= 0) return 0;
-#if defined(__x86_64__) && defined(__GNUC__)
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(ZORV_NO_ASM)
   if (USE_ADX) return addaddmul_adx(rp, ap, bp, n, u, v);
 #endif
   return addaddmul_portable(rp, ap, bp, n, u, v);
