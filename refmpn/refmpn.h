@@ -44,27 +44,270 @@ mp_ptr refmpn_malloc_limbs_aligned(mp_size_t n, size_t alignment);
 
 // ---- Elementary vector operations ----
 
+// Limbs at rp set to value, or to zero; rp[oldsize] to rp[newsize-1] zeroed.
+void refmpn_fill(mp_ptr rp, mp_size_t size, mp_limb_t value);
+void refmpn_zero(mp_ptr rp, mp_size_t size);
+void refmpn_zero_extend(mp_ptr rp, mp_size_t oldsize, mp_size_t newsize);
+// 1 when all size limbs are zero (also for size <= 0), else 0.
+int refmpn_zero_p(mp_srcptr rp, mp_size_t size);
+// size less the high zero limbs of {rp, size}.
+mp_size_t refmpn_normalize(mp_srcptr rp, mp_size_t size);
+// The highest set bit of x alone, and the mask of it and every bit below.
+mp_limb_t refmpn_msbone(mp_limb_t x);
+mp_limb_t refmpn_msbone_mask(mp_limb_t x);
+// Single bits; bit is bit (bit % 64) of limb bit / 64.  No checks.
+void refmpn_setbit(mp_ptr rp, mp_bitcnt_t bit);
+void refmpn_clrbit(mp_ptr rp, mp_bitcnt_t bit);
+int refmpn_tstbit(mp_srcptr rp, mp_bitcnt_t bit);
+// Index of the first 0 (scan0) or 1 (scan1) bit at or above bit.
+mp_bitcnt_t refmpn_scan0(mp_srcptr rp, mp_bitcnt_t bit);
+mp_bitcnt_t refmpn_scan1(mp_srcptr rp, mp_bitcnt_t bit);
+// Copies upward, downward, or between identical or disjoint vectors.
+void refmpn_copyi(mp_ptr rp, mp_srcptr sp, mp_size_t size);
+void refmpn_copyd(mp_ptr rp, mp_srcptr sp, mp_size_t size);
+void refmpn_copy(mp_ptr rp, mp_srcptr sp, mp_size_t size);
+// {xp, xsize} into the high end of {wp, wsize}: low limbs zero-filled, or
+// the low limbs of x dropped when it is longer.
+void refmpn_copy_extend(mp_ptr wp, mp_size_t wsize, mp_srcptr xp, mp_size_t xsize);
+// 1, 0 or -1 as x is above, equal to or below y.
+int refmpn_cmp(mp_srcptr xp, mp_srcptr yp, mp_size_t size);
+int refmpn_cmp_allowzero(mp_srcptr xp, mp_srcptr yp, mp_size_t size);
+int refmpn_cmp_twosizes(mp_srcptr xp, mp_size_t xsize, mp_srcptr yp, mp_size_t ysize);
+int refmpn_equal_anynail(mp_srcptr xp, mp_srcptr yp, mp_size_t size);
+
 // ---- Carry primitives, addition and subtraction ----
+
+// No limb has bits above its 64 numeric ones, so the mask is zero and the
+// check always passes; it stands where a limb operand enters a routine.
+#define REFMPN_NAIL_MASK (mp_limb_t{0})
+#define REFMPN_ASSERT_LIMB(limb)                           \
+  do {                                                     \
+    const mp_limb_t __nail = (limb) & REFMPN_NAIL_MASK;    \
+    REFMPN_ASSERT (__nail == 0);                           \
+  } while (0)
+
+// ah:al - bh:bl modulo 2^128 into *rh:*rl.
+void refmpn_sub_ddmmss(mp_limb_t *rh, mp_limb_t *rl, mp_limb_t ah, mp_limb_t al, mp_limb_t bh, mp_limb_t bl);
+// *w = x + y (x - y) modulo 2^64; returns the carry (borrow), 0 or 1.
+mp_limb_t ref_addc_limb(mp_limb_t *w, mp_limb_t x, mp_limb_t y);
+mp_limb_t ref_subc_limb(mp_limb_t *w, mp_limb_t x, mp_limb_t y);
+// The same with a carry (borrow) c of 0 or 1 brought in.
+mp_limb_t adc(mp_limb_t *w, mp_limb_t x, mp_limb_t y, mp_limb_t c);
+mp_limb_t sbb(mp_limb_t *w, mp_limb_t x, mp_limb_t y, mp_limb_t c);
+// {rp, size} = {sp, size} + n (- n); returns the carry (borrow).
+mp_limb_t refmpn_add_1(mp_ptr rp, mp_srcptr sp, mp_size_t size, mp_limb_t n);
+mp_limb_t refmpn_sub_1(mp_ptr rp, mp_srcptr sp, mp_size_t size, mp_limb_t n);
+// {rp, size} = {s1p, size} + {s2p, size} + carry (- ... - carry).
+mp_limb_t refmpn_add_nc(mp_ptr rp, mp_srcptr s1p, mp_srcptr s2p, mp_size_t size, mp_limb_t carry);
+mp_limb_t refmpn_sub_nc(mp_ptr rp, mp_srcptr s1p, mp_srcptr s2p, mp_size_t size, mp_limb_t carry);
+mp_limb_t refmpn_add_n(mp_ptr rp, mp_srcptr s1p, mp_srcptr s2p, mp_size_t size);
+mp_limb_t refmpn_sub_n(mp_ptr rp, mp_srcptr s1p, mp_srcptr s2p, mp_size_t size);
+// The sum (difference) when cnd is nonzero, else a copy of s1 and 0.
+mp_limb_t refmpn_cnd_add_n(mp_limb_t cnd, mp_ptr rp, mp_srcptr s1p, mp_srcptr s2p, mp_size_t size);
+mp_limb_t refmpn_cnd_sub_n(mp_limb_t cnd, mp_ptr rp, mp_srcptr s1p, mp_srcptr s2p, mp_size_t size);
+// {rp, size} = -{sp, size}; returns 1 unless sp is zero.
+mp_limb_t refmpn_neg(mp_ptr rp, mp_srcptr sp, mp_size_t size);
+// {rp, s1size} = {s1p, s1size} + {s2p, s2size} (-), s1size >= s2size >= 1.
+mp_limb_t refmpn_add(mp_ptr rp, mp_srcptr s1p, mp_size_t s1size, mp_srcptr s2p, mp_size_t s2size);
+mp_limb_t refmpn_sub(mp_ptr rp, mp_srcptr s1p, mp_size_t s1size, mp_srcptr s2p, mp_size_t s2size);
+// Sum to r1p and difference to r2p; carry and result pack the sum's carry in
+// bit 1 and the difference's borrow in bit 0.
+mp_limb_t refmpn_add_n_sub_nc(mp_ptr r1p, mp_ptr r2p, mp_srcptr s1p, mp_srcptr s2p, mp_size_t size,
+                              mp_limb_t carry);
+mp_limb_t refmpn_add_n_sub_n(mp_ptr r1p, mp_ptr r2p, mp_srcptr s1p, mp_srcptr s2p, mp_size_t size);
 
 // ---- Addition and subtraction with error terms ----
 
+// {rp, size} = {s1p, size} + {s2p, size} + carry (- ... - carry); whenever
+// position i carries (borrows), limb size-1-i of each companion vector y is
+// added into its two-limb total at ep (ep[0], ep[1] for y1, and so on).
+mp_limb_t refmpn_add_err1_n(mp_ptr rp, mp_srcptr s1p, mp_srcptr s2p, mp_ptr ep, mp_srcptr yp, mp_size_t size,
+                            mp_limb_t carry);
+mp_limb_t refmpn_sub_err1_n(mp_ptr rp, mp_srcptr s1p, mp_srcptr s2p, mp_ptr ep, mp_srcptr yp, mp_size_t size,
+                            mp_limb_t carry);
+mp_limb_t refmpn_add_err2_n(mp_ptr rp, mp_srcptr s1p, mp_srcptr s2p, mp_ptr ep, mp_srcptr y1p, mp_srcptr y2p,
+                            mp_size_t size, mp_limb_t carry);
+mp_limb_t refmpn_sub_err2_n(mp_ptr rp, mp_srcptr s1p, mp_srcptr s2p, mp_ptr ep, mp_srcptr y1p, mp_srcptr y2p,
+                            mp_size_t size, mp_limb_t carry);
+mp_limb_t refmpn_add_err3_n(mp_ptr rp, mp_srcptr s1p, mp_srcptr s2p, mp_ptr ep, mp_srcptr y1p, mp_srcptr y2p,
+                            mp_srcptr y3p, mp_size_t size, mp_limb_t carry);
+mp_limb_t refmpn_sub_err3_n(mp_ptr rp, mp_srcptr s1p, mp_srcptr s2p, mp_ptr ep, mp_srcptr y1p, mp_srcptr y2p,
+                            mp_srcptr y3p, mp_size_t size, mp_limb_t carry);
+
 // ---- Shifted addition and subtraction ----
+
+// {rp, n} = low limbs of up + vp·2^s (addlsh), up - vp·2^s (sublsh),
+// vp·2^s - up (rsblsh), 1 <= s <= 63.  addlsh returns the high part, 0 to
+// 2^s; sublsh what is owed to the limbs above, 0 to 2^s; rsblsh the signed
+// high part, -1 to 2^s - 1.  The _nc forms add (addlsh, rsblsh) or subtract
+// (sublsh) a carry at the bottom; _ip1 and _ip2 take rp as up or as vp.
+mp_limb_t refmpn_addlsh_n(mp_ptr rp, mp_srcptr up, mp_srcptr vp, mp_size_t n, uint32_t s);
+mp_limb_t refmpn_addlsh1_n(mp_ptr rp, mp_srcptr up, mp_srcptr vp, mp_size_t n);
+mp_limb_t refmpn_addlsh2_n(mp_ptr rp, mp_srcptr up, mp_srcptr vp, mp_size_t n);
+mp_limb_t refmpn_addlsh_n_ip1(mp_ptr rp, mp_srcptr vp, mp_size_t n, uint32_t s);
+mp_limb_t refmpn_addlsh1_n_ip1(mp_ptr rp, mp_srcptr vp, mp_size_t n);
+mp_limb_t refmpn_addlsh2_n_ip1(mp_ptr rp, mp_srcptr vp, mp_size_t n);
+mp_limb_t refmpn_addlsh_n_ip2(mp_ptr rp, mp_srcptr up, mp_size_t n, uint32_t s);
+mp_limb_t refmpn_addlsh1_n_ip2(mp_ptr rp, mp_srcptr up, mp_size_t n);
+mp_limb_t refmpn_addlsh2_n_ip2(mp_ptr rp, mp_srcptr up, mp_size_t n);
+mp_limb_t refmpn_addlsh_nc(mp_ptr rp, mp_srcptr up, mp_srcptr vp, mp_size_t n, uint32_t s, mp_limb_t carry);
+mp_limb_t refmpn_addlsh1_nc(mp_ptr rp, mp_srcptr up, mp_srcptr vp, mp_size_t n, mp_limb_t carry);
+mp_limb_t refmpn_addlsh2_nc(mp_ptr rp, mp_srcptr up, mp_srcptr vp, mp_size_t n, mp_limb_t carry);
+mp_limb_t refmpn_sublsh_n(mp_ptr rp, mp_srcptr up, mp_srcptr vp, mp_size_t n, uint32_t s);
+mp_limb_t refmpn_sublsh1_n(mp_ptr rp, mp_srcptr up, mp_srcptr vp, mp_size_t n);
+mp_limb_t refmpn_sublsh2_n(mp_ptr rp, mp_srcptr up, mp_srcptr vp, mp_size_t n);
+mp_limb_t refmpn_sublsh_n_ip1(mp_ptr rp, mp_srcptr vp, mp_size_t n, uint32_t s);
+mp_limb_t refmpn_sublsh1_n_ip1(mp_ptr rp, mp_srcptr vp, mp_size_t n);
+mp_limb_t refmpn_sublsh2_n_ip1(mp_ptr rp, mp_srcptr vp, mp_size_t n);
+mp_limb_t refmpn_sublsh_n_ip2(mp_ptr rp, mp_srcptr up, mp_size_t n, uint32_t s);
+mp_limb_t refmpn_sublsh1_n_ip2(mp_ptr rp, mp_srcptr up, mp_size_t n);
+mp_limb_t refmpn_sublsh2_n_ip2(mp_ptr rp, mp_srcptr up, mp_size_t n);
+mp_limb_t refmpn_sublsh_nc(mp_ptr rp, mp_srcptr up, mp_srcptr vp, mp_size_t n, uint32_t s, mp_limb_t carry);
+mp_limb_t refmpn_sublsh1_nc(mp_ptr rp, mp_srcptr up, mp_srcptr vp, mp_size_t n, mp_limb_t carry);
+mp_limb_t refmpn_sublsh2_nc(mp_ptr rp, mp_srcptr up, mp_srcptr vp, mp_size_t n, mp_limb_t carry);
+int64_t refmpn_rsblsh_n(mp_ptr rp, mp_srcptr up, mp_srcptr vp, mp_size_t n, uint32_t s);
+int64_t refmpn_rsblsh1_n(mp_ptr rp, mp_srcptr up, mp_srcptr vp, mp_size_t n);
+int64_t refmpn_rsblsh2_n(mp_ptr rp, mp_srcptr up, mp_srcptr vp, mp_size_t n);
+int64_t refmpn_rsblsh_nc(mp_ptr rp, mp_srcptr up, mp_srcptr vp, mp_size_t n, uint32_t s, int64_t carry);
+int64_t refmpn_rsblsh1_nc(mp_ptr rp, mp_srcptr up, mp_srcptr vp, mp_size_t n, int64_t carry);
+int64_t refmpn_rsblsh2_nc(mp_ptr rp, mp_srcptr up, mp_srcptr vp, mp_size_t n, int64_t carry);
+// {rp, n} = floor((up + vp) / 2) and floor((up - vp) / 2), the carry or
+// borrow as the top bit; returns the bit shifted out, 0 or 1.
+mp_limb_t refmpn_rsh1add_n(mp_ptr rp, mp_srcptr up, mp_srcptr vp, mp_size_t n);
+mp_limb_t refmpn_rsh1sub_n(mp_ptr rp, mp_srcptr up, mp_srcptr vp, mp_size_t n);
 
 // ---- Bitwise logical operations ----
 
+// rp[i] = s1p[i] op s2p[i]; a leading n complements the result, a trailing n
+// the second operand.
+void refmpn_and_n(mp_ptr rp, mp_srcptr s1p, mp_srcptr s2p, mp_size_t size);
+void refmpn_andn_n(mp_ptr rp, mp_srcptr s1p, mp_srcptr s2p, mp_size_t size);
+void refmpn_nand_n(mp_ptr rp, mp_srcptr s1p, mp_srcptr s2p, mp_size_t size);
+void refmpn_ior_n(mp_ptr rp, mp_srcptr s1p, mp_srcptr s2p, mp_size_t size);
+void refmpn_iorn_n(mp_ptr rp, mp_srcptr s1p, mp_srcptr s2p, mp_size_t size);
+void refmpn_nior_n(mp_ptr rp, mp_srcptr s1p, mp_srcptr s2p, mp_size_t size);
+void refmpn_xor_n(mp_ptr rp, mp_srcptr s1p, mp_srcptr s2p, mp_size_t size);
+void refmpn_xnor_n(mp_ptr rp, mp_srcptr s1p, mp_srcptr s2p, mp_size_t size);
+
 // ---- Limb products and multiply-accumulate ----
 
+// High limb of x·y, its low limb to *lo.
+mp_limb_t refmpn_umul_ppmm(mp_limb_t *lo, mp_limb_t x, mp_limb_t y);
+mp_limb_t refmpn_umul_ppmm_r(mp_limb_t x, mp_limb_t y, mp_limb_t *lo);
+// {rp, size} = low limbs of {sp, size}·multiplier + carry; returns the high limb.
+mp_limb_t refmpn_mul_1c(mp_ptr rp, mp_srcptr sp, mp_size_t size, mp_limb_t multiplier, mp_limb_t carry);
+mp_limb_t refmpn_mul_1(mp_ptr rp, mp_srcptr sp, mp_size_t size, mp_limb_t multiplier);
+// {rp, size} plus (minus) {sp, size}·multiplier + carry; returns the carry
+// (borrow) limb.
+mp_limb_t refmpn_addmul_1c(mp_ptr rp, mp_srcptr sp, mp_size_t size, mp_limb_t multiplier, mp_limb_t carry);
+mp_limb_t refmpn_addmul_1(mp_ptr rp, mp_srcptr sp, mp_size_t size, mp_limb_t multiplier);
+mp_limb_t refmpn_submul_1c(mp_ptr rp, mp_srcptr sp, mp_size_t size, mp_limb_t multiplier, mp_limb_t carry);
+mp_limb_t refmpn_submul_1(mp_ptr rp, mp_srcptr sp, mp_size_t size, mp_limb_t multiplier);
+// {dst, size+msize-1} = low limbs of {src, size}·{mult, msize}; returns the
+// top limb.  The addmul forms add the product to {dst, size}.
+mp_limb_t refmpn_mul_N(mp_ptr dst, mp_srcptr src, mp_size_t size, mp_srcptr mult, mp_size_t msize);
+mp_limb_t refmpn_mul_2(mp_ptr dst, mp_srcptr src, mp_size_t size, mp_srcptr mult);
+mp_limb_t refmpn_mul_3(mp_ptr dst, mp_srcptr src, mp_size_t size, mp_srcptr mult);
+mp_limb_t refmpn_mul_4(mp_ptr dst, mp_srcptr src, mp_size_t size, mp_srcptr mult);
+mp_limb_t refmpn_mul_5(mp_ptr dst, mp_srcptr src, mp_size_t size, mp_srcptr mult);
+mp_limb_t refmpn_mul_6(mp_ptr dst, mp_srcptr src, mp_size_t size, mp_srcptr mult);
+mp_limb_t refmpn_addmul_N(mp_ptr dst, mp_srcptr src, mp_size_t size, mp_srcptr mult, mp_size_t msize);
+mp_limb_t refmpn_addmul_2(mp_ptr dst, mp_srcptr src, mp_size_t size, mp_srcptr mult);
+mp_limb_t refmpn_addmul_3(mp_ptr dst, mp_srcptr src, mp_size_t size, mp_srcptr mult);
+mp_limb_t refmpn_addmul_4(mp_ptr dst, mp_srcptr src, mp_size_t size, mp_srcptr mult);
+mp_limb_t refmpn_addmul_5(mp_ptr dst, mp_srcptr src, mp_size_t size, mp_srcptr mult);
+mp_limb_t refmpn_addmul_6(mp_ptr dst, mp_srcptr src, mp_size_t size, mp_srcptr mult);
+mp_limb_t refmpn_addmul_7(mp_ptr dst, mp_srcptr src, mp_size_t size, mp_srcptr mult);
+mp_limb_t refmpn_addmul_8(mp_ptr dst, mp_srcptr src, mp_size_t size, mp_srcptr mult);
+
 // ---- Bit shifts and complement ----
+
+// The limb floor((hi·B + lo) / 2^shift) mod B, and
+// floor((hi·B + lo)·2^shift / B) mod B; shift below 64.
+mp_limb_t rshift_make(mp_limb_t hi, mp_limb_t lo, uint32_t shift);
+mp_limb_t lshift_make(mp_limb_t hi, mp_limb_t lo, uint32_t shift);
+// Shifts by 1 to 63 bits; return the bits shifted out, at the top of the
+// limb (rshift) or at its bottom (lshift).
+mp_limb_t refmpn_rshift(mp_ptr rp, mp_srcptr sp, mp_size_t size, uint32_t shift);
+mp_limb_t refmpn_lshift(mp_ptr rp, mp_srcptr sp, mp_size_t size, uint32_t shift);
+// rp[i] = ~sp[i].
+void refmpn_com(mp_ptr rp, mp_srcptr sp, mp_size_t size);
+// The complement of the left shift; returns the bits shifted out as they are.
+mp_limb_t refmpn_lshiftc(mp_ptr rp, mp_srcptr sp, mp_size_t size, uint32_t shift);
+// The shifts, or a plain copy for shift 0; the _any forms do nothing for size 0.
+mp_limb_t refmpn_rshift_or_copy(mp_ptr rp, mp_srcptr sp, mp_size_t size, uint32_t shift);
+mp_limb_t refmpn_lshift_or_copy(mp_ptr rp, mp_srcptr sp, mp_size_t size, uint32_t shift);
+mp_limb_t refmpn_rshift_or_copy_any(mp_ptr rp, mp_srcptr sp, mp_size_t size, uint32_t shift);
+mp_limb_t refmpn_lshift_or_copy_any(mp_ptr rp, mp_srcptr sp, mp_size_t size, uint32_t shift);
 
 // ---- Multi-limb multiplication ----
 
 // ---- Radix conversion ----
 
+// The largest c with base^c <= B, and base^c mod B (0 when base^c = B).
+int32_t refmpn_chars_per_limb(int32_t base);
+mp_limb_t refmpn_big_base(int32_t base);
+// The digit values of {src, size} in base 2 to 256 at dst, most significant
+// first (a single 0 for size 0); returns their count.  dst needs room for
+// the estimate from __zorvn_bases.  A power-of-two base leaves src as it
+// was; any other base leaves it zero.
+uint64_t refmpn_get_str(unsigned char *dst, int32_t base, mp_ptr src, mp_size_t size);
+
 // ---- Population count, Hamming distance and byte swap ----
+
+mp_bitcnt_t ref_popc_limb(mp_limb_t x);
+mp_bitcnt_t refmpn_popcount(mp_srcptr sp, mp_size_t size);
+// Number of bit positions in which the two vectors differ.
+mp_bitcnt_t refmpn_hamdist(mp_srcptr s1p, mp_srcptr s2p, mp_size_t size);
+// x with its eight bytes in reverse order.
+mp_limb_t ref_bswap_limb(mp_limb_t x);
 
 // ---- Random limbs ----
 
+// Seed of the reference generator, independent of the library's random
+// state: seed = seed·0xbaecd515daf0b49d + 1 per step.  A check may set it.
+extern mp_limb_t refmpn_random_seed;
+// The high 32 bits of the next seed.
+mp_limb_t refmpn_random_half();
+// Two steps: the first gives the high half of the limb.
+mp_limb_t refmpn_random_limb();
+// Random limbs from the library's __zorvn_random and __zorvn_random2.
+void refmpn_random(mp_ptr rp, mp_size_t size);
+void refmpn_random2(mp_ptr rp, mp_size_t size);
+
 // ---- Division by a single limb ----
+
+// Number of zero bits above the highest set bit of x, for x != 0.
+int refmpn_count_leading_zeros(mp_limb_t x);
+// (h·B + l) / d for h < d: returns the quotient, the remainder to *rp.
+mp_limb_t refmpn_udiv_qrnnd(mp_limb_t *rp, mp_limb_t h, mp_limb_t l, mp_limb_t d);
+mp_limb_t refmpn_udiv_qrnnd_r(mp_limb_t h, mp_limb_t l, mp_limb_t d, mp_limb_t *rp);
+// floor((B^2 - 1) / d) - B for d with bit 63 set.
+mp_limb_t refmpn_invert_limb(mp_limb_t d);
+// {rp, size} = (carry·B^size + {sp, size}) / divisor for carry < divisor,
+// checked by multiplying back; returns the remainder.  rp may equal sp.
+mp_limb_t refmpn_divmod_1c(mp_ptr rp, mp_srcptr sp, mp_size_t size, mp_limb_t divisor, mp_limb_t carry);
+mp_limb_t refmpn_divmod_1(mp_ptr rp, mp_srcptr sp, mp_size_t size, mp_limb_t divisor);
+// The remainder alone.
+mp_limb_t refmpn_mod_1c(mp_srcptr sp, mp_size_t size, mp_limb_t divisor, mp_limb_t carry);
+mp_limb_t refmpn_mod_1(mp_srcptr sp, mp_size_t size, mp_limb_t divisor);
+// refmpn_mod_1 after checking that inverse is the limb inverse of the
+// normalised divisor.
+mp_limb_t refmpn_preinv_mod_1(mp_srcptr sp, mp_size_t size, mp_limb_t divisor, mp_limb_t inverse);
+// The division continued over qxn zero limbs below {sp, size}: the quotient
+// fills {rp, qxn + size}, the fraction limbs lowest.
+mp_limb_t refmpn_divrem_1c(mp_ptr rp, mp_size_t qxn, mp_srcptr sp, mp_size_t size, mp_limb_t divisor,
+                           mp_limb_t carry);
+mp_limb_t refmpn_divrem_1(mp_ptr rp, mp_size_t qxn, mp_srcptr sp, mp_size_t size, mp_limb_t divisor);
+// refmpn_divrem_1 after checking shift and inverse against the divisor.
+mp_limb_t refmpn_preinv_divrem_1(mp_ptr rp, mp_size_t qxn, mp_srcptr sp, mp_size_t size, mp_limb_t divisor,
+                                 mp_limb_t inverse, int shift);
+// {p, n} mod (2^48 - 1), fully reduced, computed by the library.
+mp_limb_t refmpn_mod_34lsub1(mp_srcptr p, mp_size_t n);
+// 3·{rp, size} = {sp, size} - carry + r·B^size for carry <= 2; returns r,
+// 0 to 2.
+mp_limb_t refmpn_divexact_by3c(mp_ptr rp, mp_srcptr sp, mp_size_t size, mp_limb_t carry);
+mp_limb_t refmpn_divexact_by3(mp_ptr rp, mp_srcptr sp, mp_size_t size);
 
 // ---- Limb inverses and Montgomery reduction ----
 
@@ -72,6 +315,32 @@ mp_ptr refmpn_malloc_limbs_aligned(mp_size_t n, size_t alignment);
 
 // ---- Greatest common divisor ----
 
+// A two-limb number, the low limb first.
+struct refmpn_double_limb {
+  mp_limb_t low;
+  mp_limb_t high;
+};
+
+// The odd part of gcd(x, y), x, y > 0.
+mp_limb_t refmpn_gcd_11(mp_limb_t x, mp_limb_t y);
+// gcd(x1·B + x0, y1·B + y0) for odd operands.
+refmpn_double_limb refmpn_gcd_22(mp_limb_t x1, mp_limb_t x0, mp_limb_t y1, mp_limb_t y0);
+// gcd({xp, xsize}, y) for nonzero operands, common twos included.
+mp_limb_t refmpn_gcd_1(mp_srcptr xp, mp_size_t xsize, mp_limb_t y);
+// Number of zero bits below the lowest set bit of x, for x != 0.
+int refmpn_count_trailing_zeros(mp_limb_t x);
+// Divides nonzero {p, size} in place by its largest power of two; returns
+// the exponent.
+mp_size_t refmpn_strip_twos(mp_ptr p, mp_size_t size);
+// gcd of the odd numbers {xp, xsize} and {yp, ysize} to gp, destroying both
+// operands; returns the gcd's limb count.  gp may equal xp or yp.
+mp_limb_t refmpn_gcd(mp_ptr gp, mp_ptr xp, mp_size_t xsize, mp_ptr yp, mp_size_t ysize);
+
 // ---- Square root with remainder ----
+
+// floor(sqrt({np, nsize})) to {sp, (nsize + 1) / 2} and, when rp is not null,
+// the remainder to rp; returns the remainder's limb count, or with rp null
+// whether it is nonzero.  rp may equal np.
+mp_size_t refmpn_sqrtrem(mp_ptr sp, mp_ptr rp, mp_srcptr np, mp_size_t nsize);
 
 #endif
