@@ -1,0 +1,55 @@
+// The Toom products at the sizes where the reference product hands its
+// chunks to them: the 4-way routine at 10000 limbs and the 6-way routine at
+// 20000, whose times should grow clearly slower than the square of the size,
+// and each routine at both sizes and at the low ends of its range.  Each call
+// gets the scratch area that the reference product gives it.
+#include <benchmark/benchmark.h>
+
+#include <vector>
+
+#include "zorv.h"
+
+namespace {
+
+using ToomFunction = void (*)(mp_ptr, mp_srcptr, mp_size_t, mp_srcptr, mp_size_t, mp_ptr);
+
+void run_product(benchmark::State &state, ToomFunction mul, mp_size_t scratch_limbs) {
+  const auto n = static_cast<mp_size_t>(state.range(0));
+  std::vector<mp_limb_t> a(n), b(n), product(2 * n), scratch(scratch_limbs);
+  __zorvn_random(a.data(), n);
+  __zorvn_random(b.data(), n);
+  for (auto _ : state) {
+    mul(product.data(), a.data(), n, b.data(), n, scratch.data());
+    benchmark::ClobberMemory();
+  }
+  state.SetComplexityN(n);
+}
+
+void BM_toom22(benchmark::State &state) {
+  const auto n = static_cast<mp_size_t>(state.range(0));
+  run_product(state, __zorvn_toom22_mul, 2 * n + 128);
+}
+
+void BM_toom33(benchmark::State &state) {
+  const auto n = static_cast<mp_size_t>(state.range(0));
+  run_product(state, __zorvn_toom33_mul, 3 * n + 64);
+}
+
+void BM_toom44(benchmark::State &state) {
+  const auto n = static_cast<mp_size_t>(state.range(0));
+  run_product(state, __zorvn_toom44_mul, 3 * n + 64);
+}
+
+void BM_toom6h(benchmark::State &state) {
+  const auto n = static_cast<mp_size_t>(state.range(0));
+  run_product(state, __zorvn_toom6h_mul, 12 * (2 * n / 10) + 400);
+}
+
+}  // namespace
+
+BENCHMARK(BM_toom22)->Arg(114)->Arg(335)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_toom33)->Arg(336)->Arg(429)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_toom44)->Arg(430)->Arg(10000)->Arg(20000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_toom6h)->Arg(11520)->Arg(10000)->Arg(20000)->Unit(benchmark::kMillisecond);
+
+BENCHMARK_MAIN();

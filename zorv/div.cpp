@@ -1,0 +1,99 @@
+// Division: the remainder of a limb vector by one limb, and the 2-adic
+// (Hensel) quotient of two limb vectors.
+#include <bit>
+
+#include "internal.h"
+
+namespace {
+
+using zorv::u128;
+
+// Limb inverse of a normalised d: floor((B² - 1) / d) - B, which equals
+// floor(((B - 1 - d)·B + B - 1) / d) and so fits in one limb.
+mp_limb_t invert_limb(mp_limb_t d) {
+  const u128 numerator = (static_cast<u128>(~d) << 64) | zorv::LIMB_MAX;
+  return static_cast<mp_limb_t>(numerator / d);
+}
+
+// Remainder of (high·B + low) / d for a normalised d with inverse dinv and
+// high < d, by the quotient estimate from the inverse and at most two
+// corrections (Möller and Granlund, "Improved division by invariant
+// integers", 2011, algorithm 4).
+inline mp_limb_t rem_2by1(mp_limb_t high, mp_limb_t low, mp_limb_t d, mp_limb_t dinv) {
+  const u128 estimate = static_cast<u128>(high) * dinv + ((static_cast<u128>(high + 1) << 64) | low);
+  const mp_limb_t q1 = static_cast<mp_limb_t>(estimate >> 64);
+  const mp_limb_t q0 = static_cast<mp_limb_t>(estimate);
+  mp_limb_t r = low - q1 * d;
+  if (r > q0) r += d;
+  if (r >= d) r -= d;
+  return r;
+}
+
+// {rp, n} -= {ap, n}·v; returns the limb that the subtraction borrows from
+// above rp[n - 1].
+mp_limb_t submul_1(mp_ptr rp, mp_srcptr ap, mp_size_t n, mp_limb_t v) {
+  mp_limb_t carry = 0;
+  for (mp_size_t i = 0; i < n; i++) {
+    const u128 product = static_cast<u128>(ap[i]) * v + carry;
+    const mp_limb_t low = static_cast<mp_limb_t>(product);
+    const mp_limb_t r = rp[i];
+    rp[i] = r - low;
+    carry = static_cast<mp_limb_t>(product >> 64) + (r < low);
+  }
+  return carry;
+}
+
+}  // namespace
+
+extern "C" {
+
+// The remainder of {ap, n}·2^shift by d·2^shift, with d·2^shift normalised,
+// is the remainder of {ap, n} by d times 2^shift; the shifted limbs are
+// formed on the fly from the top down.
+mp_limb_t __zorvn_mod_1(mp_srcptr ap, mp_size_t n, mp_limb_t d) {
+  ZORV_ASSERT(d != 0);
+  ZORV_ASSERT(n >= 0);
+  if (n == 0) return 0;
+  const int shift = std::countl_zero(d);
+  const mp_limb_t normalised = d << shift;
+  const mp_limb_t dinv = invert_limb(normalised);
+  mp_limb_t r;
+  if (shift == 0) {
+    r = 0;
+    for (mp_size_t i = n - 1; i >= 0; i--) r = rem_2by1(r, ap[i], normalised, dinv);
+    return r;
+  }
+  r = ap[n - 1] >> (64 - shift);  // below 2^shift, so below the divisor
+  for (mp_size_t i = n - 1; i > 0; i--) {
+    r = rem_2by1(r, (ap[i] << shift) | (ap[i - 1] >> (64 - shift)), normalised, dinv);
+  }
+  r = rem_2by1(r, ap[0] << shift, normalised, dinv);
+  return r >> shift;
+}
+
+// Quotient limbs from the bottom up: q = np[i]/dp[0] mod B makes np[i] zero
+// after {np + i} -= q·{dp, dn}.  Only the low nn limbs matter, so every
+// subtraction stops at np[nn - 1]; the borrow out of a full-length one is
+// taken from np[i + dn] at the next step, where that limb is first touched.
+void __zorvn_sbpi1_bdiv_q(mp_ptr qp, mp_ptr np, mp_size_t nn, mp_srcptr dp, mp_size_t dn, mp_limb_t dinv) {
+  ZORV_ASSERT(nn >= 0);
+  ZORV_ASSERT(dn >= 1);
+  ZORV_ASSERT(dinv * dp[0] == zorv::LIMB_MAX);
+  const mp_limb_t inverse = -dinv;  // 1/dp[0] mod B
+  mp_limb_t pending = 0;            // borrow owed to np[i + dn]
+  for (mp_size_t i = 0; i < nn; i++) {
+    const mp_limb_t q = np[i] * inverse;
+    if (dn < nn - i) {
+      const mp_limb_t borrow = submul_1(np + i, dp, dn, q);
+      const mp_limb_t x = np[i + dn];
+      const mp_limb_t y = x - borrow;
+      np[i + dn] = y - pending;
+      pending = (x < borrow) + (y < pending);
+    } else {
+      submul_1(np + i, dp, nn - i, q);
+    }
+    qp[i] = q;  // after np[i] is used, so that qp may be np
+  }
+}
+
+}  // extern "C"

@@ -1,0 +1,573 @@
+// Products of two limb vectors of equal length: a schoolbook base case,
+// Karatsuba, and Toom-Cook splittings into 3, 4 and 6 pieces.  Every method
+// multiplies its pieces through mul_n, which picks the method for the piece
+// size, so a large product recurses down to the schoolbook base case.
+//
+// The Toom-Cook methods split each operand into K pieces of s limbs (the top
+// piece may be shorter), evaluate the two piece polynomials at 0 and at K - 1
+// pairs of opposite points ±x, multiply pointwise, and interpolate the 2K - 1
+// coefficients of the product polynomial.  With a pair of points, half the
+// sum and half the difference of the two pointwise products separate the even
+// and the odd coefficients, and both halves satisfy the same small linear
+// system in y = x², which a fixed sequence of exact operations solves.  The
+// points are 1, 2 and 4 and the reciprocals 1/2 and 1/4; a reciprocal point
+// 1/x is evaluated scaled by x^(K-1) so that everything stays integral.
+//
+// Interpolation works on two's complement vectors of a fixed length L modulo
+// B^L: intermediate values may be negative, but every one is far below B^L / 2
+// in magnitude, and the final coefficients are the nonnegative products.
+#include <cstdlib>
+#include <initializer_list>
+#if defined(__x86_64__) || defined(_M_X64)
+#include <immintrin.h>
+#endif
+
+#include "internal.h"
+
+namespace {
+
+using zorv::u128;
+
+// Operand sizes, in limbs, from which mul_n uses Karatsuba and the 6-way
+// splitting, measured on x86-64.  The 3- and 4-way splittings were never
+// faster than the better of these two at any size, so mul_n does not use
+// them; they serve the exported routines of their names.
+constexpr mp_size_t KARATSUBA_THRESHOLD = 22;
+constexpr mp_size_t TOOM6_THRESHOLD = 250;
+
+// ---- Linear helpers ----
+
+// One limb of an addition or subtraction with carry: r = a + b + c or
+// r = a - b - c, returning the carry or borrow out.  On x86-64 the
+// intrinsics keep the carry in the flags across an unrolled loop.
+#if defined(__x86_64__) || defined(_M_X64)
+inline unsigned char add_carry(unsigned char c, mp_limb_t a, mp_limb_t b, mp_limb_t *r) {
+  unsigned long long out;
+  c = _addcarry_u64(c, a, b, &out);
+  *r = out;
+  return c;
+}
+inline unsigned char sub_borrow(unsigned char c, mp_limb_t a, mp_limb_t b, mp_limb_t *r) {
+  unsigned long long out;
+  c = _subborrow_u64(c, a, b, &out);
+  *r = out;
+  return c;
+}
+#else
+inline unsigned char add_carry(unsigned char c, mp_limb_t a, mp_limb_t b, mp_limb_t *r) {
+  const mp_limb_t sum = a + b, out = sum + c;
+  *r = out;
+  return (sum < a) | (out < sum);
+}
+inline unsigned char sub_borrow(unsigned char c, mp_limb_t a, mp_limb_t b, mp_limb_t *r) {
+  const mp_limb_t diff = a - b;
+  *r = diff - c;
+  return (a < b) | (diff < c);
+}
+#endif
+
+// {rp, n} = {ap, n} + {bp, n}; returns the carry out.
+mp_limb_t add_n(mp_ptr rp, mp_srcptr ap, mp_srcptr bp, mp_size_t n) {
+  unsigned char carry = 0;
+  mp_size_t i = 0;
+  for (; i + 4 <= n; i += 4) {
+    carry = add_carry(carry, ap[i], bp[i], &rp[i]);
+    carry = add_carry(carry, ap[i + 1], bp[i + 1], &rp[i + 1]);
+    carry = add_carry(carry, ap[i + 2], bp[i + 2], &rp[i + 2]);
+    carry = add_carry(carry, ap[i + 3], bp[i + 3], &rp[i + 3]);
+  }
+  for (; i < n; i++) carry = add_carry(carry, ap[i], bp[i], &rp[i]);
+  return carry;
+}
+
+// {rp, n} = {ap, n} - {bp, n}; returns the borrow out.
+mp_limb_t sub_n(mp_ptr rp, mp_srcptr ap, mp_srcptr bp, mp_size_t n) {
+  unsigned char borrow = 0;
+  mp_size_t i = 0;
+  for (; i + 4 <= n; i += 4) {
+    borrow = sub_borrow(borrow, ap[i], bp[i], &rp[i]);
+    borrow = sub_borrow(borrow, ap[i + 1], bp[i + 1], &rp[i + 1]);
+    borrow = sub_borrow(borrow, ap[i + 2], bp[i + 2], &rp[i + 2]);
+    borrow = sub_borrow(borrow, ap[i + 3], bp[i + 3], &rp[i + 3]);
+  }
+  for (; i < n; i++) borrow = sub_borrow(borrow, ap[i], bp[i], &rp[i]);
+  return borrow;
+}
+
+// {rp, rn} += {ap, an} for an <= rn; returns the carry out of rp[rn - 1].
+mp_limb_t add_into(mp_ptr rp, mp_size_t rn, mp_srcptr ap, mp_size_t an) {
+  mp_limb_t carry = add_n(rp, rp, ap, an);
+  for (mp_size_t i = an; carry != 0 && i < rn; i++) carry = ++rp[i] == 0;
+  return carry;
+}
+
+// {rp, rn} -= {ap, an} for an <= rn; returns the borrow out of rp[rn - 1].
+mp_limb_t sub_from(mp_ptr rp, mp_size_t rn, mp_srcptr ap, mp_size_t an) {
+  mp_limb_t borrow = sub_n(rp, rp, ap, an);
+  for (mp_size_t i = an; borrow != 0 && i < rn; i++) borrow = rp[i]-- == 0;
+  return borrow;
+}
+
+int cmp_n(mp_srcptr ap, mp_srcptr bp, mp_size_t n) {
+  for (mp_size_t i = n - 1; i >= 0; i--) {
+    if (ap[i] != bp[i]) return ap[i] > bp[i] ? 1 : -1;
+  }
+  return 0;
+}
+
+// {rp, an} = |{ap, an} - {bp, bn}| for bn <= an; returns 1 when the
+// difference is negative.
+int abs_diff(mp_ptr rp, mp_srcptr ap, mp_size_t an, mp_srcptr bp, mp_size_t bn) {
+  bool a_longer = false;
+  for (mp_size_t i = bn; i < an; i++) a_longer |= ap[i] != 0;
+  if (a_longer || cmp_n(ap, bp, bn) >= 0) {
+    mp_limb_t borrow = sub_n(rp, ap, bp, bn);
+    for (mp_size_t i = bn; i < an; i++) {
+      rp[i] = ap[i] - borrow;
+      borrow = ap[i] < borrow;
+    }
+    return 0;
+  }
+  sub_n(rp, bp, ap, bn);  // the high limbs of a are zero here
+  for (mp_size_t i = bn; i < an; i++) rp[i] = 0;
+  return 1;
+}
+
+// {rp, rn} -= {ap, an}·c modulo B^rn, for an <= rn.
+void submul_small(mp_ptr rp, mp_size_t rn, mp_srcptr ap, mp_size_t an, mp_limb_t c) {
+  mp_limb_t carry = 0;  // high part of the product plus the borrow so far
+  for (mp_size_t i = 0; i < an; i++) {
+    const u128 product = static_cast<u128>(ap[i]) * c + carry;
+    const mp_limb_t low = static_cast<mp_limb_t>(product);
+    const mp_limb_t r = rp[i];
+    rp[i] = r - low;
+    carry = static_cast<mp_limb_t>(product >> 64) + (r < low);
+  }
+  for (mp_size_t i = an; carry != 0 && i < rn; i++) {
+    const mp_limb_t r = rp[i];
+    rp[i] = r - carry;
+    carry = r < carry;
+  }
+}
+
+// (x, y) = (x + y, x - y) on two vectors of n limbs, modulo B^n.
+void sum_and_diff(mp_ptr xp, mp_ptr yp, mp_size_t n) {
+  unsigned char carry = 0, borrow = 0;
+  for (mp_size_t i = 0; i < n; i++) {
+    const mp_limb_t x = xp[i], y = yp[i];
+    carry = add_carry(carry, x, y, &xp[i]);
+    borrow = sub_borrow(borrow, x, y, &yp[i]);
+  }
+}
+
+// Arithmetic right shift of the two's complement {rp, n} by 1 to 63 bits.
+void shift_right_signed(mp_ptr rp, mp_size_t n, unsigned cnt) {
+  for (mp_size_t i = 0; i + 1 < n; i++) rp[i] = (rp[i] >> cnt) | (rp[i + 1] << (64 - cnt));
+  rp[n - 1] = static_cast<mp_limb_t>(static_cast<int64_t>(rp[n - 1]) >> cnt);
+}
+
+// Inverse of an odd limb modulo B: each Newton step doubles the correct low
+// bits, starting from d itself, which is its own inverse modulo 8.
+constexpr mp_limb_t binvert_limb(mp_limb_t d) {
+  mp_limb_t inv = d;
+  for (int i = 0; i < 5; i++) inv *= 2 - d * inv;
+  return inv;
+}
+
+// {xp, n} = {xp, n} / d and {yp, n} = {yp, n} / d modulo B^n for odd d: the
+// exact quotients when d divides the two's complement values and the
+// quotients fit.  The two carry chains are independent and interleaved.
+void divexact_odd2(mp_ptr xp, mp_ptr yp, mp_size_t n, mp_limb_t d) {
+  const mp_limb_t inv = binvert_limb(d);
+  mp_limb_t x_carry = 0, y_carry = 0;
+  for (mp_size_t i = 0; i < n; i++) {
+    const mp_limb_t x = xp[i], y = yp[i];
+    const mp_limb_t x_quotient = (x - x_carry) * inv, y_quotient = (y - y_carry) * inv;
+    xp[i] = x_quotient;
+    yp[i] = y_quotient;
+    x_carry = static_cast<mp_limb_t>((static_cast<u128>(x_quotient) * d) >> 64) + (x < x_carry);
+    y_carry = static_cast<mp_limb_t>((static_cast<u128>(y_quotient) * d) >> 64) + (y < y_carry);
+  }
+}
+
+// ---- Schoolbook product ----
+
+// {rp, 2n} = {ap, n}·{bp, n}, column by column with a three-limb accumulator.
+void mul_basecase(mp_ptr rp, mp_srcptr ap, mp_srcptr bp, mp_size_t n) {
+  mp_limb_t acc0 = 0, acc1 = 0, acc2 = 0;
+  for (mp_size_t k = 0; k < 2 * n - 1; k++) {
+    const mp_size_t first = k < n ? 0 : k - n + 1;
+    const mp_size_t last = k < n ? k : n - 1;
+    for (mp_size_t i = first; i <= last; i++) {
+      const u128 product = static_cast<u128>(ap[i]) * bp[k - i];
+      const u128 sum = ((static_cast<u128>(acc1) << 64) | acc0) + product;
+      acc2 += sum < product;
+      acc0 = static_cast<mp_limb_t>(sum);
+      acc1 = static_cast<mp_limb_t>(sum >> 64);
+    }
+    rp[k] = acc0;
+    acc0 = acc1;
+    acc1 = acc2;
+    acc2 = 0;
+  }
+  rp[2 * n - 1] = acc0;
+}
+
+// ---- Method selection ----
+
+enum class Method { basecase, karatsuba, toom3, toom4, toom6 };
+
+Method method_for(mp_size_t n) {
+  if (n < KARATSUBA_THRESHOLD) return Method::basecase;
+  if (n < TOOM6_THRESHOLD) return Method::karatsuba;
+  return Method::toom6;
+}
+
+mp_size_t method_itch(Method method, mp_size_t n);
+
+// Scratch limbs that mul_n needs for size n.
+mp_size_t mul_itch(mp_size_t n) { return method_itch(method_for(n), n); }
+
+void mul_n(mp_ptr rp, mp_srcptr ap, mp_srcptr bp, mp_size_t n, mp_ptr tp);
+
+// ---- Karatsuba ----
+
+// The low half has s = ceil(n/2) limbs, the high half n - s.  The middle
+// coefficient a0·b1 + a1·b0 is z0 + z2 - (a0 - a1)·(b0 - b1).
+mp_size_t karatsuba_itch(mp_size_t n) {
+  const mp_size_t s = n - n / 2, h = n / 2;
+  return 4 * s + 1 + (mul_itch(s) > mul_itch(h) ? mul_itch(s) : mul_itch(h));
+}
+
+void karatsuba(mp_ptr rp, mp_srcptr ap, mp_srcptr bp, mp_size_t n, mp_ptr tp) {
+  const mp_size_t s = n - n / 2, h = n / 2;
+  mp_ptr zm = tp;              // 2s limbs: |a0 - a1|·|b0 - b1|
+  mp_ptr da = tp + 2 * s;      // s limbs, then the middle sum of 2s + 1 limbs
+  mp_ptr db = tp + 3 * s;      // s limbs
+  mp_ptr next = tp + 4 * s + 1;
+
+  const int negative = abs_diff(da, ap, s, ap + s, h) ^ abs_diff(db, bp, s, bp + s, h);
+  mul_n(zm, da, db, s, next);
+  mul_n(rp, ap, bp, s, next);                  // z0
+  mul_n(rp + 2 * s, ap + s, bp + s, h, next);  // z2
+
+  mp_ptr middle = da;  // z0 + z2, then the middle coefficient
+  mp_limb_t carry = add_n(middle, rp, rp + 2 * s, 2 * h);
+  for (mp_size_t i = 2 * h; i < 2 * s; i++) {
+    middle[i] = rp[i] + carry;
+    carry = middle[i] < carry;
+  }
+  middle[2 * s] = carry;
+  if (negative) {
+    add_into(middle, 2 * s + 1, zm, 2 * s);
+  } else {
+    sub_from(middle, 2 * s + 1, zm, 2 * s);
+  }
+  // The middle coefficient is below B^(n + 1); limbs past the product are 0.
+  const mp_size_t room = 2 * n - s;
+  add_into(rp + s, room, middle, 2 * s + 1 < room ? 2 * s + 1 : room);
+}
+
+// ---- Toom-Cook with pairs of opposite points ----
+
+// An evaluation point x = 2^log2x, or its reciprocal.
+struct Point {
+  unsigned log2x;
+  bool reciprocal;
+};
+
+// Solves the two systems of K - 1 equations, one for the even and one for
+// the odd coefficients, in place.  e[j] holds the value at point j of the
+// scheme; afterwards e[i] points to the i-th unknown.  The two systems take
+// the same steps; exact divisions run on both at once, since each alone is
+// bound by the latency of its carry chain.
+using Solver = void (*)(mp_ptr *even, mp_ptr *odd, mp_size_t n);
+
+struct ToomScheme {
+  int pieces;
+  const Point *points;  // pieces - 1 of them
+  Solver solve;
+};
+
+// Three pieces, points ±1 and ±2: u0 + u1 = e0 and u0 + 4·u1 = e1.
+void solve3(mp_ptr *even, mp_ptr *odd, mp_size_t n) {
+  for (mp_ptr *e : {even, odd}) sub_n(e[1], e[1], e[0], n);
+  divexact_odd2(even[1], odd[1], n, 3);  // u1
+  for (mp_ptr *e : {even, odd}) sub_n(e[0], e[0], e[1], n);  // u0
+}
+
+// Four pieces, points ±1, ±2 and ±1/2: with p = u0 + u2 and m = u2 - u0,
+// e0 = p + u1, e1 + e2 = 17·p + 8·u1 and e1 - e2 = 15·m.
+void solve4(mp_ptr *even, mp_ptr *odd, mp_size_t n) {
+  for (mp_ptr *e : {even, odd}) {
+    sum_and_diff(e[1], e[2], n);
+    submul_small(e[1], n, e[0], n, 8);
+  }
+  divexact_odd2(even[1], odd[1], n, 9);   // p
+  divexact_odd2(even[2], odd[2], n, 15);  // m
+  for (mp_ptr *e : {even, odd}) {
+    mp_ptr e0 = e[0], e1 = e[1], e2 = e[2];
+    sub_n(e0, e0, e1, n);     // u1
+    sum_and_diff(e1, e2, n);  // 2·u2, 2·u0
+    shift_right_signed(e1, n, 1);
+    shift_right_signed(e2, n, 1);
+    e[0] = e2;
+    e[1] = e0;
+    e[2] = e1;
+  }
+}
+
+// Six pieces, points ±1, ±2, ±4, ±1/2 and ±1/4.  With p = u0 + u4,
+// q = u1 + u3, m = u4 - u0 and w = u3 - u1, the sums and differences of the
+// forward and reciprocal values at 2 and at 4 are
+//   S = 257·p + 68·q + 32·u2,         D = 255·m + 60·w,
+//   S' = 65537·p + 4112·q + 512·u2,   D' = 65535·m + 4080·w,
+// and e0 = p + q + u2.  Then D' - 68·D = 48195·m, and with S - 32·e0 =
+// 225·p + 36·q, (S' - 512·e0) - 100·(S - 32·e0) = 42525·p.
+void solve6(mp_ptr *even, mp_ptr *odd, mp_size_t n) {
+  for (mp_ptr *e : {even, odd}) {
+    sum_and_diff(e[1], e[3], n);  // S, D
+    sum_and_diff(e[2], e[4], n);  // S', D'
+    submul_small(e[4], n, e[3], n, 68);
+  }
+  divexact_odd2(even[4], odd[4], n, 48195);  // m
+  for (mp_ptr *e : {even, odd}) {
+    submul_small(e[3], n, e[4], n, 255);
+    shift_right_signed(e[3], n, 2);
+    submul_small(e[1], n, e[0], n, 32);
+    submul_small(e[2], n, e[0], n, 512);
+    submul_small(e[2], n, e[1], n, 100);
+  }
+  divexact_odd2(even[3], odd[3], n, 15);     // w
+  divexact_odd2(even[2], odd[2], n, 42525);  // p
+  for (mp_ptr *e : {even, odd}) {
+    submul_small(e[1], n, e[2], n, 225);
+    shift_right_signed(e[1], n, 2);
+  }
+  divexact_odd2(even[1], odd[1], n, 9);  // q
+  for (mp_ptr *e : {even, odd}) {
+    mp_ptr e0 = e[0], e1 = e[1], e2 = e[2], e3 = e[3], e4 = e[4];
+    sub_n(e0, e0, e2, n);
+    sub_n(e0, e0, e1, n);     // u2
+    sum_and_diff(e2, e4, n);  // 2·u4, 2·u0
+    sum_and_diff(e1, e3, n);  // 2·u3, 2·u1
+    for (mp_ptr v : {e1, e2, e3, e4}) shift_right_signed(v, n, 1);
+    e[0] = e4;
+    e[1] = e3;
+    e[2] = e0;
+    e[3] = e1;
+    e[4] = e2;
+  }
+}
+
+constexpr Point POINTS3[] = {{0, false}, {1, false}};
+constexpr Point POINTS4[] = {{0, false}, {1, false}, {1, true}};
+constexpr Point POINTS6[] = {{0, false}, {1, false}, {2, false}, {1, true}, {2, true}};
+constexpr ToomScheme TOOM3 = {3, POINTS3, solve3};
+constexpr ToomScheme TOOM4 = {4, POINTS4, solve4};
+constexpr ToomScheme TOOM6 = {6, POINTS6, solve6};
+constexpr int MAX_PIECES = 6;
+
+// Piece length for k pieces; the top piece gets n - (k - 1)·s limbs, which is
+// at least 1 whenever n > (k - 1)².
+constexpr mp_size_t piece_size(mp_size_t n, int pieces) { return (n + pieces - 1) / pieces; }
+constexpr bool toom_fits(mp_size_t n, int pieces) { return n > (pieces - 1) * (pieces - 1); }
+
+static_assert(toom_fits(KARATSUBA_THRESHOLD, 2) && toom_fits(TOOM6_THRESHOLD, 6));
+
+// {vp, s + 1} = the sum of count pieces of s limbs, each times its own power
+// of two, accumulated column by column.  (A multiplication by the power is
+// cheaper here than a 128-bit shift by a variable count.)
+template <int count>
+void sum_scaled_columns(mp_ptr vp, mp_size_t s, const mp_srcptr *pieces, const mp_limb_t *scales) {
+  u128 acc = 0;
+  for (mp_size_t i = 0; i < s; i++) {
+    for (int j = 0; j < count; j++) acc += static_cast<u128>(pieces[j][i]) * scales[j];
+    vp[i] = static_cast<mp_limb_t>(acc);
+    acc >>= 64;
+  }
+  vp[s] = static_cast<mp_limb_t>(acc);
+}
+
+// {vp, s + 1} = the sum of the pieces of one parity, each times the power of
+// x that the point gives it (x^i, or x^(K-1-i) for a reciprocal point).  The
+// pieces are all s limbs long (the caller pads the top one); the sum stays
+// below 2^11·B^s.
+void evaluate_parity(mp_ptr vp, const mp_srcptr *pieces, int count, mp_size_t s, Point point, int parity) {
+  const int last = count - 1;
+  mp_srcptr chosen[MAX_PIECES / 2];
+  mp_limb_t scales[MAX_PIECES / 2];
+  int chosen_count = 0;
+  for (int i = parity; i <= last; i += 2) {
+    chosen[chosen_count] = pieces[i];
+    scales[chosen_count++] = mp_limb_t{1} << (point.log2x * static_cast<unsigned>(point.reciprocal ? last - i : i));
+  }
+  switch (chosen_count) {
+    case 1: sum_scaled_columns<1>(vp, s, chosen, scales); break;
+    case 2: sum_scaled_columns<2>(vp, s, chosen, scales); break;
+    default: sum_scaled_columns<3>(vp, s, chosen, scales); break;
+  }
+}
+
+// {plus, s + 1} = A(x) and {minus, s + 1} = |A(-x)| at a point; returns 1
+// when A(-x) is negative.  tp has s + 1 limbs.
+int evaluate_pair(mp_ptr plus, mp_ptr minus, const mp_srcptr *pieces, int count, mp_size_t s, Point point,
+                  mp_ptr tp) {
+  const mp_size_t m = s + 1;
+  evaluate_parity(plus, pieces, count, s, point, 0);
+  evaluate_parity(tp, pieces, count, s, point, 1);
+  const int negative = abs_diff(minus, plus, m, tp, m);
+  add_n(plus, plus, tp, m);
+  return negative;
+}
+
+// pieces[i] = the i-th piece of s limbs of {ap, n}; the top piece is copied
+// zero-padded to s limbs at pad.
+void split_pieces(mp_srcptr *pieces, mp_srcptr ap, mp_size_t s, mp_size_t top, int count, mp_ptr pad) {
+  for (int i = 0; i + 1 < count; i++) pieces[i] = ap + i * s;
+  mp_srcptr top_piece = ap + (count - 1) * s;
+  for (mp_size_t i = 0; i < s; i++) pad[i] = i < top ? top_piece[i] : 0;
+  pieces[count - 1] = pad;
+}
+
+mp_size_t toom_itch(const ToomScheme &scheme, mp_size_t n) {
+  const mp_size_t s = piece_size(n, scheme.pieces), m = s + 1;
+  const mp_size_t sub = mul_itch(m) > mul_itch(s) ? mul_itch(m) : mul_itch(s);
+  return 2 * (scheme.pieces - 1) * 2 * m + 5 * m + 2 * s + sub;
+}
+
+void toom(mp_ptr rp, mp_srcptr ap, mp_srcptr bp, mp_size_t n, mp_ptr tp, const ToomScheme &scheme) {
+  const int pieces = scheme.pieces, pairs = pieces - 1;
+  const mp_size_t s = piece_size(n, pieces), top = n - pairs * s;
+  const mp_size_t m = s + 1;     // evaluated operands
+  const mp_size_t len = 2 * m;   // pointwise products and interpolation
+  mp_ptr even[MAX_PIECES], odd[MAX_PIECES];
+  for (int j = 0; j < pairs; j++) {
+    even[j] = tp + 2 * j * len;
+    odd[j] = even[j] + len;
+  }
+  mp_ptr a_plus = tp + 2 * pairs * len, a_minus = a_plus + m;
+  mp_ptr b_plus = a_minus + m, b_minus = b_plus + m;
+  mp_ptr eval_tmp = b_minus + m, a_pad = eval_tmp + m, b_pad = a_pad + s, next = b_pad + s;
+  mp_srcptr a_pieces[MAX_PIECES], b_pieces[MAX_PIECES];
+  split_pieces(a_pieces, ap, s, top, pieces, a_pad);
+  split_pieces(b_pieces, bp, s, top, pieces, b_pad);
+
+  // Pointwise products: even[j] = P(x) + P(-x) and odd[j] = P(x) - P(-x).
+  for (int j = 0; j < pairs; j++) {
+    const Point point = scheme.points[j];
+    const int negative = evaluate_pair(a_plus, a_minus, a_pieces, pieces, s, point, eval_tmp) ^
+                         evaluate_pair(b_plus, b_minus, b_pieces, pieces, s, point, eval_tmp);
+    mul_n(even[j], a_plus, b_plus, m, next);
+    mul_n(odd[j], a_minus, b_minus, m, next);
+    sum_and_diff(even[j], odd[j], len);
+    if (negative) {
+      mp_ptr swap = even[j];
+      even[j] = odd[j];
+      odd[j] = swap;
+    }
+  }
+  mul_n(rp, ap, bp, s, next);  // c0
+
+  // Reduce to the systems in y = x².  With K pieces, the even part at x is
+  // c0 + c2·x² + ... and at a reciprocal point (scaled by x^(2K-2)) it is
+  // c0·x^(2K-2) + c2·x^(2K-4) + ...; the odd part carries one more factor x.
+  for (int j = 0; j < pairs; j++) {
+    const Point point = scheme.points[j];
+    const unsigned c0_shift = point.reciprocal ? (2 * pieces - 2) * point.log2x + 1 : 1;
+    submul_small(even[j], len, rp, 2 * s, mp_limb_t{1} << c0_shift);
+    shift_right_signed(even[j], len, point.reciprocal ? 1 : 2 * point.log2x + 1);
+    shift_right_signed(odd[j], len, point.log2x + 1);
+  }
+  scheme.solve(even, odd, len);  // c2, c4, ..., c(2K-2) and c1, c3, ..., c(2K-3)
+
+  // Each coefficient is below K·B^(2s) < B^(2s + 1); the sum is the product,
+  // so limbs past 2n are 0.
+  for (mp_size_t i = 2 * s; i < 2 * n; i++) rp[i] = 0;
+  for (int j = 1; j <= 2 * pairs; j++) {
+    mp_srcptr coefficient = j % 2 == 0 ? even[j / 2 - 1] : odd[j / 2];
+    const mp_size_t room = 2 * n - j * s;
+    add_into(rp + j * s, room, coefficient, 2 * s + 1 < room ? 2 * s + 1 : room);
+  }
+}
+
+// ---- Dispatch ----
+
+mp_size_t method_itch(Method method, mp_size_t n) {
+  switch (method) {
+    case Method::basecase: return 0;
+    case Method::karatsuba: return karatsuba_itch(n);
+    case Method::toom3: return toom_itch(TOOM3, n);
+    case Method::toom4: return toom_itch(TOOM4, n);
+    case Method::toom6: return toom_itch(TOOM6, n);
+  }
+  return 0;
+}
+
+void run_method(Method method, mp_ptr rp, mp_srcptr ap, mp_srcptr bp, mp_size_t n, mp_ptr tp) {
+  switch (method) {
+    case Method::basecase: mul_basecase(rp, ap, bp, n); return;
+    case Method::karatsuba: karatsuba(rp, ap, bp, n, tp); return;
+    case Method::toom3: toom(rp, ap, bp, n, tp, TOOM3); return;
+    case Method::toom4: toom(rp, ap, bp, n, tp, TOOM4); return;
+    case Method::toom6: toom(rp, ap, bp, n, tp, TOOM6); return;
+  }
+}
+
+// {rp, 2n} = {ap, n}·{bp, n} by the method for the size, with scratch of
+// mul_itch(n) limbs at tp.
+void mul_n(mp_ptr rp, mp_srcptr ap, mp_srcptr bp, mp_size_t n, mp_ptr tp) {
+  run_method(method_for(n), rp, ap, bp, n, tp);
+}
+
+int method_pieces(Method method) {
+  switch (method) {
+    case Method::basecase: return 1;
+    case Method::karatsuba: return 2;
+    case Method::toom3: return 3;
+    case Method::toom4: return 4;
+    case Method::toom6: return 6;
+  }
+  return 1;
+}
+
+// The exported routines: one step of the named method (when the operands are
+// long enough to split), then mul_n for the pieces.  The scratch that callers
+// pass is not used: the recursion takes its own from the heap.
+void top_level(Method method, mp_ptr pp, mp_srcptr ap, mp_size_t an, mp_srcptr bp, mp_size_t bn) {
+  ZORV_ASSERT(an == bn);
+  ZORV_ASSERT(an >= 0);
+  const mp_size_t n = an;
+  if (n == 0) return;
+  if (!toom_fits(n, method_pieces(method))) method = method_for(n);
+  const mp_size_t itch = method_itch(method, n);
+  mp_ptr tp = nullptr;
+  if (itch > 0) {
+    tp = static_cast<mp_ptr>(std::malloc(static_cast<size_t>(itch) * sizeof(mp_limb_t)));
+    ZORV_ASSERT(tp != nullptr);
+  }
+  run_method(method, pp, ap, bp, n, tp);
+  std::free(tp);
+}
+
+}  // namespace
+
+extern "C" {
+
+void __zorvn_toom22_mul(mp_ptr pp, mp_srcptr ap, mp_size_t an, mp_srcptr bp, mp_size_t bn, mp_ptr) {
+  top_level(Method::karatsuba, pp, ap, an, bp, bn);
+}
+
+void __zorvn_toom33_mul(mp_ptr pp, mp_srcptr ap, mp_size_t an, mp_srcptr bp, mp_size_t bn, mp_ptr) {
+  top_level(Method::toom3, pp, ap, an, bp, bn);
+}
+
+void __zorvn_toom44_mul(mp_ptr pp, mp_srcptr ap, mp_size_t an, mp_srcptr bp, mp_size_t bn, mp_ptr) {
+  top_level(Method::toom4, pp, ap, an, bp, bn);
+}
+
+void __zorvn_toom6h_mul(mp_ptr pp, mp_srcptr ap, mp_size_t an, mp_srcptr bp, mp_size_t bn, mp_ptr) {
+  top_level(Method::toom6, pp, ap, an, bp, bn);
+}
+
+}  // extern "C"
