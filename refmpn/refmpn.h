@@ -242,6 +242,43 @@ mp_limb_t refmpn_lshift_or_copy_any(mp_ptr rp, mp_srcptr sp, mp_size_t size, uin
 
 // ---- Multi-limb multiplication ----
 
+// Checks that a limb count is not negative; the report reads "(count) >= 0"
+// in the caller's spelling of the count.
+#define REFMPN_ASSERT_COUNT(count) REFMPN_ASSERT ((count) >= 0)
+// Zeroes {dst, count} for a count already checked; a nonempty range is
+// checked once more as "__n > 0".
+#define REFMPN_ZERO_RANGE(dst, count)                          \
+  do {                                                         \
+    const mp_size_t __n = (count);                             \
+    if (__n != 0) {                                            \
+      REFMPN_ASSERT (__n > 0);                                 \
+      for (mp_size_t __i = 0; __i < __n; __i++) (dst)[__i] = 0; \
+    }                                                          \
+  } while (0)
+
+// {prodp, usize + vsize} = {up, usize}·{vp, vsize}, usize >= vsize >= 1, by
+// schoolbook rows; the product area is disjoint from both operands.
+void refmpn_mul_basecase(mp_ptr prodp, mp_srcptr up, mp_size_t usize, mp_srcptr vp, mp_size_t vsize);
+// {wp, un + vn} = {up, un}·{vp, vn} for un >= vn >= 0.  From vn = 114 on, the
+// longer operand is cut into chunks of vn limbs that the library's Toom
+// routines multiply (toom22 from 114, toom33 from 336, toom44 from 430,
+// toom6h from 11520), and every chunk addition is checked.
+void refmpn_mul(mp_ptr wp, mp_srcptr up, mp_size_t un, mp_srcptr vp, mp_size_t vn);
+void refmpn_mul_n(mp_ptr prodp, mp_srcptr up, mp_srcptr vp, mp_size_t size);
+void refmpn_sqr(mp_ptr prodp, mp_srcptr up, mp_size_t size);
+// The low size limbs of the product; prodp may overlap the operands.
+void refmpn_mullo_n(mp_ptr prodp, mp_srcptr up, mp_srcptr vp, mp_size_t size);
+void refmpn_sqrlo(mp_ptr prodp, mp_srcptr up, mp_size_t size);
+// The product for any sizes >= 0, the longer operand in either place.
+void refmpn_mul_any(mp_ptr prodp, mp_srcptr up, mp_size_t usize, mp_srcptr vp, mp_size_t vsize);
+// {rp, un - vn + 3} = the middle product: the sum of up[j]·vp[i]·B^(i+j-vn+1)
+// over vn - 1 <= i + j <= un - 1, for un >= vn >= 1.
+void refmpn_mulmid_basecase(mp_ptr rp, mp_srcptr up, mp_size_t un, mp_srcptr vp, mp_size_t vn);
+void refmpn_mulmid(mp_ptr rp, mp_srcptr up, mp_size_t un, mp_srcptr vp, mp_size_t vn);
+// The middle product of {up, 2n - 1} and {vp, n}, n + 2 limbs.
+void refmpn_mulmid_n(mp_ptr rp, mp_srcptr up, mp_srcptr vp, mp_size_t n);
+void refmpn_toom42_mulmid(mp_ptr rp, mp_srcptr up, mp_srcptr vp, mp_size_t n);
+
 // ---- Radix conversion ----
 
 // The largest c with base^c <= B, and base^c mod B (0 when base^c = B).
@@ -311,7 +348,35 @@ mp_limb_t refmpn_divexact_by3(mp_ptr rp, mp_srcptr sp, mp_size_t size);
 
 // ---- Limb inverses and Montgomery reduction ----
 
+// {rp, n} = floor((B^(2n) - 1) / {up, n}) mod B^n, for n >= 1 and a nonzero
+// top limb.  The scratch argument is not used.
+void refmpn_invert(mp_ptr rp, mp_srcptr up, mp_size_t n, mp_ptr scratch);
+// {rp, n} = 1 / {up, n} mod B^n for odd up[0], n >= 1, from the library's
+// Hensel division and proved by multiplying back.  The scratch argument is
+// not used.
+void refmpn_binvert(mp_ptr rp, mp_srcptr up, mp_size_t n, mp_ptr scratch);
+// Montgomery reduction of {up, 2n} (destroyed) by the odd {mp, n}, n >= 1,
+// with invm = -1/mp[0] mod B: {rp, n} + r·B^n = ({up, 2n} + Q·{mp, n}) / B^n;
+// returns r, 0 or 1.
+mp_limb_t refmpn_redc_1(mp_ptr rp, mp_ptr up, mp_srcptr mp, mp_size_t n, mp_limb_t invm);
+
 // ---- Multi-limb division ----
+
+// Schoolbook division of {np, nsize} by the normalised {dp, dsize}, dsize >= 2:
+// the quotient is r·B^(nsize-dsize) + {qp, nsize - dsize} with r (0 or 1) the
+// result, the remainder is left in {np, dsize} and the limbs above it are
+// zeroed.  Proved by multiplying back.
+mp_limb_t refmpn_sb_div_qr(mp_ptr qp, mp_ptr np, mp_size_t nsize, mp_srcptr dp, mp_size_t dsize);
+// {qp, nsize - dsize + 1} = {np, nsize} / {dp, dsize} and {rp, dsize} the
+// remainder, for any divisor with a nonzero top limb; qxn must be 0.
+void refmpn_tdiv_qr(mp_ptr qp, mp_ptr rp, mp_size_t qxn, mp_srcptr np, mp_size_t nsize, mp_srcptr dp,
+                    mp_size_t dsize);
+// {np, nn}·B^qxn divided by the normalised {dp, 2}: the low nn + qxn - 2
+// quotient limbs to qp, the remainder to np[0] and np[1]; returns the high
+// quotient limb, 0 or 1.
+mp_limb_t refmpn_divrem_2(mp_ptr qp, mp_size_t qxn, mp_ptr np, mp_size_t nn, mp_srcptr dp);
+// {r, 2} = {a, 2} mod {d, 2}, by bit-by-bit long division.
+void refmpn_mod2(mp_ptr r, mp_srcptr a, mp_srcptr d);
 
 // ---- Greatest common divisor ----
 
