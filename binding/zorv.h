@@ -131,13 +131,18 @@ ZORV_API mp_limb_t __zorvn_lshift(mp_ptr rp, mp_srcptr sp, mp_size_t n, uint32_t
 ZORV_API mp_limb_t __zorvn_rshift(mp_ptr rp, mp_srcptr sp, mp_size_t n, uint32_t cnt);
 
 /* Division. */
+/* {ap, n} mod d for any nonzero d; 0 for n = 0. */
 ZORV_API mp_limb_t __zorvn_mod_1(mp_srcptr ap, mp_size_t n, mp_limb_t d);
 /* {qp, nn} = {np, nn} / {dp, dn} modulo B^nn (2-adic quotient) for odd dp[0],
-   where dinv = -1/dp[0] mod B.  {np, nn} is overwritten. */
+   where dinv = -1/dp[0] mod B; nn may be below, equal to or above dn.
+   {np, nn} is overwritten; qp may equal np. */
 ZORV_API void __zorvn_sbpi1_bdiv_q(mp_ptr qp, mp_ptr np, mp_size_t nn, mp_srcptr dp, mp_size_t dn, mp_limb_t dinv);
 
-/* Toom products: {pp, 2n} = {ap, n}·{bp, n}, using scratch of the size that
-   the caller gives (see the library's documentation of each routine). */
+/* Toom products: {pp, 2n} = {ap, n}·{bp, n} for an = bn = n, by one step of
+   Karatsuba (toom22) or of a 3-, 4- or 6-way Toom-Cook splitting, the pieces
+   multiplied by the method that suits their size.  pp must not overlap the
+   operands.  The scratch argument is not used: the working memory comes from
+   the standard heap. */
 ZORV_API void __zorvn_toom22_mul(mp_ptr pp, mp_srcptr ap, mp_size_t an, mp_srcptr bp, mp_size_t bn, mp_ptr scratch);
 ZORV_API void __zorvn_toom33_mul(mp_ptr pp, mp_srcptr ap, mp_size_t an, mp_srcptr bp, mp_size_t bn, mp_ptr scratch);
 ZORV_API void __zorvn_toom44_mul(mp_ptr pp, mp_srcptr ap, mp_size_t an, mp_srcptr bp, mp_size_t bn, mp_ptr scratch);
@@ -195,8 +200,15 @@ ZORV_API extern unsigned char __zorv_rands_initialized;
 ZORV_API void __zorv_randinit_default(zorv_randstate_ptr state);
 ZORV_API void __zorv_randinit_mt(zorv_randstate_ptr state);
 ZORV_API void __zorv_randinit_mt_noseed(zorv_randstate_ptr state);
+/* Linear congruential generator X <- a·X + c mod 2^m, m >= 1, X starting at
+   0; a and a seed are taken modulo 2^m (a negative one too).  Each step gives
+   the top m - floor(m/2) bits of the new X; a draw of n bits takes as many
+   steps as it needs, the first step's bits lowest, and drops the unused top
+   bits of its last step. */
 ZORV_API void __zorv_randinit_lc_2exp(zorv_randstate_ptr state, mpz_srcptr a, uint32_t c, mp_bitcnt_t m);
-/* 0 when no multiplier is known for a state of size bits, nonzero otherwise. */
+/* A linear congruential generator from the library's table that gives at
+   least size bits per step (so m >= 2·size); nonzero on success, 0 when size
+   is above 128, which leaves the state uninitialised. */
 ZORV_API int __zorv_randinit_lc_2exp_size(zorv_randstate_ptr state, mp_bitcnt_t size);
 ZORV_API void __zorv_randclear(zorv_randstate_ptr state);
 ZORV_API void __zorv_randseed(zorv_randstate_ptr state, mpz_srcptr seed);
@@ -214,6 +226,57 @@ ZORV_API int __zorv_vfprintf(FILE *stream, const char *format, va_list args);
    buffer (nothing when size is 0); returns the length of the whole text. */
 ZORV_API int __zorv_snprintf(char *buffer, size_t size, const char *format, ...);
 ZORV_API int __zorv_vsnprintf(char *buffer, size_t size, const char *format, va_list args);
+
+/* Rational objects: a numerator and a denominator integer object. */
+typedef struct {
+  zorv_mpz_struct num;
+  zorv_mpz_struct den;
+} zorv_mpq_struct;
+typedef zorv_mpq_struct mpq_t[1];
+typedef zorv_mpq_struct *mpq_ptr;
+typedef const zorv_mpq_struct *mpq_srcptr;
+#define mpq_numref(q) (&(q)->num)
+#define mpq_denref(q) (&(q)->den)
+
+/* Initialises to 0/1. */
+ZORV_API void __zorvq_init(mpq_ptr q);
+ZORV_API void __zorvq_clear(mpq_ptr q);
+/* "p" or "p/q", each part read as __zorvz_set_str reads it (base 0 takes
+   each part's own prefix), the denominator unsigned and nonzero.  The
+   fraction is stored as written, not reduced.  0 on success; -1 with q set
+   to 0/1 otherwise. */
+ZORV_API int __zorvq_set_str(mpq_ptr q, const char *text, int base);
+
+/* Floating-point objects: the value mant·2^exp, where mant is 0 (with exp 0)
+   or odd, and its magnitude below 2^prec. */
+typedef struct {
+  uint32_t prec;
+  int32_t exp;
+  zorv_mpz_struct mant;
+} zorv_mpf_struct;
+typedef zorv_mpf_struct mpf_t[1];
+typedef zorv_mpf_struct *mpf_ptr;
+typedef const zorv_mpf_struct *mpf_srcptr;
+
+/* Initialises to 0 with a precision of prec bits (0 counts as 1), or of
+   ZORV_MPF_DEFAULT_PREC bits. */
+#define ZORV_MPF_DEFAULT_PREC 64
+ZORV_API void __zorvf_init2(mpf_ptr f, mp_bitcnt_t prec);
+ZORV_API void __zorvf_init(mpf_ptr f);
+ZORV_API void __zorvf_clear(mpf_ptr f);
+ZORV_API mp_bitcnt_t __zorvf_get_prec(mpf_srcptr f);
+/* Sets m to the odd (or zero) signed mantissa and returns the exponent, so
+   that the value is m·2^exp. */
+ZORV_API mp_exp_t __zorvf_get_mantissa_exp(mpz_ptr m, mpf_srcptr f);
+/* Text: an optional sign, digits of base with an optional point (at least one
+   digit), and an optional exponent: "@", or also "e" or "E" in bases up to 10,
+   then a signed decimal count of powers of base.  Base 2 to 62, or 0 for 10;
+   digits as for __zorvz_set_str.  The exact value is truncated towards zero to
+   prec significant bits.  A power of base beyond ZORV_MPF_MAX_POWER either
+   way (after the point's digits are taken into account) is refused.  0 on
+   success; -1 with f set to 0 otherwise. */
+#define ZORV_MPF_MAX_POWER 100000
+ZORV_API int __zorvf_set_str(mpf_ptr f, const char *text, int base);
 
 #if defined(__cplusplus)
 }
