@@ -1,12 +1,14 @@
-// The Toom products at the sizes where the reference product hands its
-// chunks to them: the 4-way routine at 10000 limbs and the 6-way routine at
-// 20000, whose times should grow clearly slower than the square of the size,
-// and each routine at both sizes and at the low ends of its range.  Each call
-// gets the scratch area that the reference product gives it.
+// The reference product refmpn_mul at 10000 and 20000 limbs, where it hands
+// the whole product to the library's 4-way and 6-way Toom routines: its time
+// should grow clearly slower than the square of the size (the ratio of the
+// two is the figure to watch; a quadratic product gives 4).  Then each Toom
+// routine at both sizes and at the low ends of its range, with the scratch
+// area that the reference product gives it.
 #include <benchmark/benchmark.h>
 
 #include <vector>
 
+#include "refmpn/refmpn.h"
 #include "zorv.h"
 
 namespace {
@@ -23,6 +25,17 @@ void run_product(benchmark::State &state, ToomFunction mul, mp_size_t scratch_li
     benchmark::ClobberMemory();
   }
   state.SetComplexityN(n);
+}
+
+void BM_refmpn_mul(benchmark::State &state) {
+  const auto n = static_cast<mp_size_t>(state.range(0));
+  std::vector<mp_limb_t> a(n), b(n), product(2 * n);
+  __zorvn_random(a.data(), n);
+  __zorvn_random(b.data(), n);
+  for (auto _ : state) {
+    refmpn_mul(product.data(), a.data(), n, b.data(), n);
+    benchmark::ClobberMemory();
+  }
 }
 
 void BM_toom22(benchmark::State &state) {
@@ -47,6 +60,7 @@ void BM_toom6h(benchmark::State &state) {
 
 }  // namespace
 
+BENCHMARK(BM_refmpn_mul)->Arg(10000)->Arg(20000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_toom22)->Arg(114)->Arg(335)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_toom33)->Arg(336)->Arg(429)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_toom44)->Arg(430)->Arg(10000)->Arg(20000)->Unit(benchmark::kMillisecond);
