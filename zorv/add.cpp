@@ -1,49 +1,65 @@
 // Addition and subtraction of limb vectors, comparison, zero test and copy.
 #include "internal.h"
 
-extern "C" {
 
-mp_limb_t __zorvn_add_n(mp_ptr rp, mp_srcptr s1, mp_srcptr s2, mp_size_t n) {
-  mp_limb_t carry = 0;
-  for (mp_size_t i = 0; i < n; i++) {
-    const mp_limb_t a = s1[i];
-    const mp_limb_t sum = a + s2[i];
-    const mp_limb_t out = sum + carry;
-    carry = (sum < a) | (out < sum);
-    rp[i] = out;
+namespace zorv {
+
+mp_limb_t add_n(mp_ptr rp, mp_srcptr ap, mp_srcptr bp, mp_size_t n) {
+  unsigned char carry = 0;
+  mp_size_t i = 0;
+  for (; i + 4 <= n; i += 4) {
+    carry = zorv::add_carry(carry, ap[i], bp[i], &rp[i]);
+    carry = zorv::add_carry(carry, ap[i + 1], bp[i + 1], &rp[i + 1]);
+    carry = zorv::add_carry(carry, ap[i + 2], bp[i + 2], &rp[i + 2]);
+    carry = zorv::add_carry(carry, ap[i + 3], bp[i + 3], &rp[i + 3]);
   }
+  for (; i < n; i++) carry = zorv::add_carry(carry, ap[i], bp[i], &rp[i]);
   return carry;
 }
 
-mp_limb_t __zorvn_sub_n(mp_ptr rp, mp_srcptr s1, mp_srcptr s2, mp_size_t n) {
-  mp_limb_t borrow = 0;
-  for (mp_size_t i = 0; i < n; i++) {
-    const mp_limb_t a = s1[i];
-    const mp_limb_t b = s2[i];
-    const mp_limb_t diff = a - b;
-    rp[i] = diff - borrow;
-    borrow = (a < b) | (diff < borrow);
+mp_limb_t sub_n(mp_ptr rp, mp_srcptr ap, mp_srcptr bp, mp_size_t n) {
+  unsigned char borrow = 0;
+  mp_size_t i = 0;
+  for (; i + 4 <= n; i += 4) {
+    borrow = zorv::sub_borrow(borrow, ap[i], bp[i], &rp[i]);
+    borrow = zorv::sub_borrow(borrow, ap[i + 1], bp[i + 1], &rp[i + 1]);
+    borrow = zorv::sub_borrow(borrow, ap[i + 2], bp[i + 2], &rp[i + 2]);
+    borrow = zorv::sub_borrow(borrow, ap[i + 3], bp[i + 3], &rp[i + 3]);
   }
+  for (; i < n; i++) borrow = zorv::sub_borrow(borrow, ap[i], bp[i], &rp[i]);
   return borrow;
 }
 
+}  // namespace zorv
+
+extern "C" {
+
+mp_limb_t __zorvn_add_n(mp_ptr rp, mp_srcptr s1, mp_srcptr s2, mp_size_t n) { return zorv::add_n(rp, s1, s2, n); }
+
+mp_limb_t __zorvn_sub_n(mp_ptr rp, mp_srcptr s1, mp_srcptr s2, mp_size_t n) { return zorv::sub_n(rp, s1, s2, n); }
+
+// The carry stops early; in place nothing above it needs a copy.
 mp_limb_t __zorvn_add_1(mp_ptr rp, mp_srcptr s1, mp_size_t n, mp_limb_t s2) {
   mp_limb_t carry = s2;
-  for (mp_size_t i = 0; i < n; i++) {
+  mp_size_t i = 0;
+  for (; carry != 0 && i < n; i++) {
     const mp_limb_t sum = s1[i] + carry;
     carry = sum < carry;
     rp[i] = sum;
   }
+  if (rp != s1) __zorvn_copyi(rp + i, s1 + i, n - i);
   return carry;
 }
 
 mp_limb_t __zorvn_sub_1(mp_ptr rp, mp_srcptr s1, mp_size_t n, mp_limb_t s2) {
   mp_limb_t borrow = s2;
-  for (mp_size_t i = 0; i < n; i++) {
+  mp_size_t i = 0;
+  for (; borrow != 0 && i < n; i++) {
     const mp_limb_t a = s1[i];
     rp[i] = a - borrow;
     borrow = a < borrow;
   }
+  if (rp != s1) __zorvn_copyi(rp + i, s1 + i, n - i);
   return borrow;
 }
 

@@ -29,20 +29,6 @@ inline mp_limb_t rem_2by1(mp_limb_t high, mp_limb_t low, mp_limb_t d, mp_limb_t 
   return r;
 }
 
-// {rp, n} -= {ap, n}·v; returns the limb that the subtraction borrows from
-// above rp[n - 1].
-mp_limb_t submul_1(mp_ptr rp, mp_srcptr ap, mp_size_t n, mp_limb_t v) {
-  mp_limb_t carry = 0;
-  for (mp_size_t i = 0; i < n; i++) {
-    const u128 product = static_cast<u128>(ap[i]) * v + carry;
-    const mp_limb_t low = static_cast<mp_limb_t>(product);
-    const mp_limb_t r = rp[i];
-    rp[i] = r - low;
-    carry = static_cast<mp_limb_t>(product >> 64) + (r < low);
-  }
-  return carry;
-}
-
 }  // namespace
 
 extern "C" {
@@ -84,13 +70,13 @@ void __zorvn_sbpi1_bdiv_q(mp_ptr qp, mp_ptr np, mp_size_t nn, mp_srcptr dp, mp_s
   for (mp_size_t i = 0; i < nn; i++) {
     const mp_limb_t q = np[i] * inverse;
     if (dn < nn - i) {
-      const mp_limb_t borrow = submul_1(np + i, dp, dn, q);
+      const mp_limb_t borrow = zorv::submul_1(np + i, dp, dn, q);
       const mp_limb_t x = np[i + dn];
       const mp_limb_t y = x - borrow;
       np[i + dn] = y - pending;
       pending = (x < borrow) + (y < pending);
     } else {
-      submul_1(np + i, dp, nn - i, q);
+      zorv::submul_1(np + i, dp, nn - i, q);
     }
     qp[i] = q;  // after np[i] is used, so that qp may be np
   }

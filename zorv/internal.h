@@ -3,6 +3,9 @@
 #define ZORV_INTERNAL_H
 
 #include <cstdint>
+#if defined(__x86_64__) || defined(_M_X64)
+#include <immintrin.h>
+#endif
 
 #include "zorv.h"
 
@@ -25,6 +28,44 @@ inline mp_size_t normalized_size(mp_srcptr p, mp_size_t n) {
 }
 
 inline mp_size_t abs_size(int32_t size) { return size < 0 ? -size : size; }
+
+// One limb of an addition or subtraction with carry: r = a + b + c or
+// r = a - b - c, returning the carry or borrow out.  On x86-64 the
+// intrinsics keep the carry in the flags across an unrolled loop.
+#if defined(__x86_64__) || defined(_M_X64)
+inline unsigned char add_carry(unsigned char c, mp_limb_t a, mp_limb_t b, mp_limb_t *r) {
+  unsigned long long out;
+  c = _addcarry_u64(c, a, b, &out);
+  *r = out;
+  return c;
+}
+inline unsigned char sub_borrow(unsigned char c, mp_limb_t a, mp_limb_t b, mp_limb_t *r) {
+  unsigned long long out;
+  c = _subborrow_u64(c, a, b, &out);
+  *r = out;
+  return c;
+}
+#else
+inline unsigned char add_carry(unsigned char c, mp_limb_t a, mp_limb_t b, mp_limb_t *r) {
+  const mp_limb_t sum = a + b, out = sum + c;
+  *r = out;
+  return (sum < a) | (out < sum);
+}
+inline unsigned char sub_borrow(unsigned char c, mp_limb_t a, mp_limb_t b, mp_limb_t *r) {
+  const mp_limb_t diff = a - b;
+  *r = diff - c;
+  return (a < b) | (diff < c);
+}
+#endif
+
+// {rp, n} = {ap, n} ± {bp, n}, returning the carry or borrow; rp may equal
+// either source.  The exported __zorvn_add_n and __zorvn_sub_n are these.
+mp_limb_t add_n(mp_ptr rp, mp_srcptr ap, mp_srcptr bp, mp_size_t n);
+mp_limb_t sub_n(mp_ptr rp, mp_srcptr ap, mp_srcptr bp, mp_size_t n);
+
+// {rp, n} -= {ap, n}·v; returns the limb that the subtraction borrows from
+// above rp[n - 1].
+mp_limb_t submul_1(mp_ptr rp, mp_srcptr ap, mp_size_t n, mp_limb_t v);
 
 // Makes room for n limbs in z, keeping its value; returns the limbs.
 mp_ptr mpz_grow(mpz_ptr z, mp_size_t n);

@@ -18,9 +18,6 @@
 // in magnitude, and the final coefficients are the nonnegative products.
 #include <cstdlib>
 #include <initializer_list>
-#if defined(__x86_64__) || defined(_M_X64)
-#include <immintrin.h>
-#endif
 
 #include "internal.h"
 
@@ -37,82 +34,16 @@ constexpr mp_size_t TOOM6_THRESHOLD = 250;
 
 // ---- Linear helpers ----
 
-// One limb of an addition or subtraction with carry: r = a + b + c or
-// r = a - b - c, returning the carry or borrow out.  On x86-64 the
-// intrinsics keep the carry in the flags across an unrolled loop.
-#if defined(__x86_64__) || defined(_M_X64)
-inline unsigned char add_carry(unsigned char c, mp_limb_t a, mp_limb_t b, mp_limb_t *r) {
-  unsigned long long out;
-  c = _addcarry_u64(c, a, b, &out);
-  *r = out;
-  return c;
-}
-inline unsigned char sub_borrow(unsigned char c, mp_limb_t a, mp_limb_t b, mp_limb_t *r) {
-  unsigned long long out;
-  c = _subborrow_u64(c, a, b, &out);
-  *r = out;
-  return c;
-}
-#else
-inline unsigned char add_carry(unsigned char c, mp_limb_t a, mp_limb_t b, mp_limb_t *r) {
-  const mp_limb_t sum = a + b, out = sum + c;
-  *r = out;
-  return (sum < a) | (out < sum);
-}
-inline unsigned char sub_borrow(unsigned char c, mp_limb_t a, mp_limb_t b, mp_limb_t *r) {
-  const mp_limb_t diff = a - b;
-  *r = diff - c;
-  return (a < b) | (diff < c);
-}
-#endif
-
-// {rp, n} = {ap, n} + {bp, n}; returns the carry out.
-mp_limb_t add_n(mp_ptr rp, mp_srcptr ap, mp_srcptr bp, mp_size_t n) {
-  unsigned char carry = 0;
-  mp_size_t i = 0;
-  for (; i + 4 <= n; i += 4) {
-    carry = add_carry(carry, ap[i], bp[i], &rp[i]);
-    carry = add_carry(carry, ap[i + 1], bp[i + 1], &rp[i + 1]);
-    carry = add_carry(carry, ap[i + 2], bp[i + 2], &rp[i + 2]);
-    carry = add_carry(carry, ap[i + 3], bp[i + 3], &rp[i + 3]);
-  }
-  for (; i < n; i++) carry = add_carry(carry, ap[i], bp[i], &rp[i]);
-  return carry;
-}
-
-// {rp, n} = {ap, n} - {bp, n}; returns the borrow out.
-mp_limb_t sub_n(mp_ptr rp, mp_srcptr ap, mp_srcptr bp, mp_size_t n) {
-  unsigned char borrow = 0;
-  mp_size_t i = 0;
-  for (; i + 4 <= n; i += 4) {
-    borrow = sub_borrow(borrow, ap[i], bp[i], &rp[i]);
-    borrow = sub_borrow(borrow, ap[i + 1], bp[i + 1], &rp[i + 1]);
-    borrow = sub_borrow(borrow, ap[i + 2], bp[i + 2], &rp[i + 2]);
-    borrow = sub_borrow(borrow, ap[i + 3], bp[i + 3], &rp[i + 3]);
-  }
-  for (; i < n; i++) borrow = sub_borrow(borrow, ap[i], bp[i], &rp[i]);
-  return borrow;
-}
-
 // {rp, rn} += {ap, an} for an <= rn; returns the carry out of rp[rn - 1].
 mp_limb_t add_into(mp_ptr rp, mp_size_t rn, mp_srcptr ap, mp_size_t an) {
-  mp_limb_t carry = add_n(rp, rp, ap, an);
-  for (mp_size_t i = an; carry != 0 && i < rn; i++) carry = ++rp[i] == 0;
-  return carry;
+  const mp_limb_t carry = zorv::add_n(rp, rp, ap, an);
+  return __zorvn_add_1(rp + an, rp + an, rn - an, carry);
 }
 
 // {rp, rn} -= {ap, an} for an <= rn; returns the borrow out of rp[rn - 1].
 mp_limb_t sub_from(mp_ptr rp, mp_size_t rn, mp_srcptr ap, mp_size_t an) {
-  mp_limb_t borrow = sub_n(rp, rp, ap, an);
-  for (mp_size_t i = an; borrow != 0 && i < rn; i++) borrow = rp[i]-- == 0;
-  return borrow;
-}
-
-int cmp_n(mp_srcptr ap, mp_srcptr bp, mp_size_t n) {
-  for (mp_size_t i = n - 1; i >= 0; i--) {
-    if (ap[i] != bp[i]) return ap[i] > bp[i] ? 1 : -1;
-  }
-  return 0;
+  const mp_limb_t borrow = zorv::sub_n(rp, rp, ap, an);
+  return __zorvn_sub_1(rp + an, rp + an, rn - an, borrow);
 }
 
 // {rp, an} = |{ap, an} - {bp, bn}| for bn <= an; returns 1 when the
@@ -120,34 +51,20 @@ int cmp_n(mp_srcptr ap, mp_srcptr bp, mp_size_t n) {
 int abs_diff(mp_ptr rp, mp_srcptr ap, mp_size_t an, mp_srcptr bp, mp_size_t bn) {
   bool a_longer = false;
   for (mp_size_t i = bn; i < an; i++) a_longer |= ap[i] != 0;
-  if (a_longer || cmp_n(ap, bp, bn) >= 0) {
-    mp_limb_t borrow = sub_n(rp, ap, bp, bn);
-    for (mp_size_t i = bn; i < an; i++) {
-      rp[i] = ap[i] - borrow;
-      borrow = ap[i] < borrow;
-    }
+  if (a_longer || __zorvn_cmp(ap, bp, bn) >= 0) {
+    const mp_limb_t borrow = zorv::sub_n(rp, ap, bp, bn);
+    __zorvn_sub_1(rp + bn, ap + bn, an - bn, borrow);
     return 0;
   }
-  sub_n(rp, bp, ap, bn);  // the high limbs of a are zero here
+  zorv::sub_n(rp, bp, ap, bn);  // the high limbs of a are zero here
   for (mp_size_t i = bn; i < an; i++) rp[i] = 0;
   return 1;
 }
 
 // {rp, rn} -= {ap, an}·c modulo B^rn, for an <= rn.
 void submul_small(mp_ptr rp, mp_size_t rn, mp_srcptr ap, mp_size_t an, mp_limb_t c) {
-  mp_limb_t carry = 0;  // high part of the product plus the borrow so far
-  for (mp_size_t i = 0; i < an; i++) {
-    const u128 product = static_cast<u128>(ap[i]) * c + carry;
-    const mp_limb_t low = static_cast<mp_limb_t>(product);
-    const mp_limb_t r = rp[i];
-    rp[i] = r - low;
-    carry = static_cast<mp_limb_t>(product >> 64) + (r < low);
-  }
-  for (mp_size_t i = an; carry != 0 && i < rn; i++) {
-    const mp_limb_t r = rp[i];
-    rp[i] = r - carry;
-    carry = r < carry;
-  }
+  const mp_limb_t borrow = zorv::submul_1(rp, ap, an, c);
+  __zorvn_sub_1(rp + an, rp + an, rn - an, borrow);
 }
 
 // (x, y) = (x + y, x - y) on two vectors of n limbs, modulo B^n.
@@ -155,8 +72,8 @@ void sum_and_diff(mp_ptr xp, mp_ptr yp, mp_size_t n) {
   unsigned char carry = 0, borrow = 0;
   for (mp_size_t i = 0; i < n; i++) {
     const mp_limb_t x = xp[i], y = yp[i];
-    carry = add_carry(carry, x, y, &xp[i]);
-    borrow = sub_borrow(borrow, x, y, &yp[i]);
+    carry = zorv::add_carry(carry, x, y, &xp[i]);
+    borrow = zorv::sub_borrow(borrow, x, y, &yp[i]);
   }
 }
 
@@ -252,7 +169,7 @@ void karatsuba(mp_ptr rp, mp_srcptr ap, mp_srcptr bp, mp_size_t n, mp_ptr tp) {
   mul_n(rp + 2 * s, ap + s, bp + s, h, next);  // z2
 
   mp_ptr middle = da;  // z0 + z2, then the middle coefficient
-  mp_limb_t carry = add_n(middle, rp, rp + 2 * s, 2 * h);
+  mp_limb_t carry = zorv::add_n(middle, rp, rp + 2 * s, 2 * h);
   for (mp_size_t i = 2 * h; i < 2 * s; i++) {
     middle[i] = rp[i] + carry;
     carry = middle[i] < carry;
@@ -291,9 +208,9 @@ struct ToomScheme {
 
 // Three pieces, points ±1 and ±2: u0 + u1 = e0 and u0 + 4·u1 = e1.
 void solve3(mp_ptr *even, mp_ptr *odd, mp_size_t n) {
-  for (mp_ptr *e : {even, odd}) sub_n(e[1], e[1], e[0], n);
+  for (mp_ptr *e : {even, odd}) zorv::sub_n(e[1], e[1], e[0], n);
   divexact_odd2(even[1], odd[1], n, 3);  // u1
-  for (mp_ptr *e : {even, odd}) sub_n(e[0], e[0], e[1], n);  // u0
+  for (mp_ptr *e : {even, odd}) zorv::sub_n(e[0], e[0], e[1], n);  // u0
 }
 
 // Four pieces, points ±1, ±2 and ±1/2: with p = u0 + u2 and m = u2 - u0,
@@ -307,7 +224,7 @@ void solve4(mp_ptr *even, mp_ptr *odd, mp_size_t n) {
   divexact_odd2(even[2], odd[2], n, 15);  // m
   for (mp_ptr *e : {even, odd}) {
     mp_ptr e0 = e[0], e1 = e[1], e2 = e[2];
-    sub_n(e0, e0, e1, n);     // u1
+    zorv::sub_n(e0, e0, e1, n);     // u1
     sum_and_diff(e1, e2, n);  // 2·u2, 2·u0
     shift_right_signed(e1, n, 1);
     shift_right_signed(e2, n, 1);
@@ -347,8 +264,8 @@ void solve6(mp_ptr *even, mp_ptr *odd, mp_size_t n) {
   divexact_odd2(even[1], odd[1], n, 9);  // q
   for (mp_ptr *e : {even, odd}) {
     mp_ptr e0 = e[0], e1 = e[1], e2 = e[2], e3 = e[3], e4 = e[4];
-    sub_n(e0, e0, e2, n);
-    sub_n(e0, e0, e1, n);     // u2
+    zorv::sub_n(e0, e0, e2, n);
+    zorv::sub_n(e0, e0, e1, n);     // u2
     sum_and_diff(e2, e4, n);  // 2·u4, 2·u0
     sum_and_diff(e1, e3, n);  // 2·u3, 2·u1
     for (mp_ptr v : {e1, e2, e3, e4}) shift_right_signed(v, n, 1);
@@ -417,7 +334,7 @@ int evaluate_pair(mp_ptr plus, mp_ptr minus, const mp_srcptr *pieces, int count,
   evaluate_parity(plus, pieces, count, s, point, 0);
   evaluate_parity(tp, pieces, count, s, point, 1);
   const int negative = abs_diff(minus, plus, m, tp, m);
-  add_n(plus, plus, tp, m);
+  zorv::add_n(plus, plus, tp, m);
   return negative;
 }
 
