@@ -158,8 +158,9 @@ TEST_F(TrackerTest, MisuseEndsTheRunWithItsMessage) {
 TEST_F(TrackerTest, DoubleFreeIsABadPointer) {
   void *p = tests_allocate(8);
   tests_free(p, 8);
-  // The child's address is not the parent's, so any pointer is accepted.
-  EXPECT_DEATH(tests_free(p, 8), "^tests_free\\(\\): attempt to free bad pointer 0x[0-9a-f]+\n$");
+  // The child's address is not the parent's, so any pointer is accepted, in
+  // either form of %p: 0x-prefixed (glibc) or zero-padded digits (Windows).
+  EXPECT_DEATH(tests_free(p, 8), "^tests_free\\(\\): attempt to free bad pointer (0x)?[0-9a-fA-F]+\n$");
 }
 
 TEST_F(TrackerTest, ValidOnlyWhileLive) {

@@ -167,6 +167,20 @@ TEST(PrintfStandard, MalformedDirectivesAreWrittenAsTheyStand) {
 
 // One-limb values through %M, %N and %Z must read as the C library prints
 // the same value as a long long, under every flag, width and precision.
+// Whether the platform's printf gives the ISO C text for this directive.
+// MinGW's puts the space and plus flags on unsigned conversions and drops the
+// "0" of "%#.0o" of 0; the library formats its own directives by ISO C, so
+// such a directive has no C text to compare with there.
+bool c_follows_iso(const char *shape, char conversion, uint64_t magnitude) {
+  static const bool signs_unsigned = c_format("% u", 0u) != "0";
+  static const bool drops_octal_zero = c_format("%#.0o", 0u) != "0";
+  const bool is_unsigned = conversion != 'd' && conversion != 'i';
+  const std::string flags = shape;
+  if (signs_unsigned && is_unsigned && flags.find_first_of(" +") != std::string::npos) return false;
+  if (drops_octal_zero && conversion == 'o' && magnitude == 0 && flags.find('#') != std::string::npos) return false;
+  return true;
+}
+
 TEST(PrintfLimbs, OneLimbValuesMatchC) {
   const uint64_t magnitudes[] = {0, 1, 7, 8, 0xabc, uint64_t{1} << 63, UINT64_MAX};
   for (const char *shape : integer_shapes)
@@ -181,7 +195,7 @@ TEST(PrintfLimbs, OneLimbValuesMatchC) {
           // Negative values and signed views of values above the long long
           // range have no C counterpart.
           if ((negative && (!is_signed || magnitude == 0)) || (is_signed && magnitude > uint64_t{LLONG_MAX} + 1) ||
-              (is_signed && !negative && magnitude > LLONG_MAX))
+              (is_signed && !negative && magnitude > LLONG_MAX) || !c_follows_iso(shape, *conversion, magnitude))
             continue;
           std::string expected = is_signed ? c_format(c_directive.c_str(), negative ? static_cast<long long>(0 - magnitude)
                                                                                    : static_cast<long long>(magnitude))
