@@ -7,6 +7,7 @@
 #include <string>
 
 #include "support/misc.h"
+#include "tests/text_regex.h"
 
 namespace {
 
@@ -19,16 +20,6 @@ std::string pointer_text(const void *ptr) {
   char text[64];
   std::snprintf(text, sizeof text, "%p", ptr);
   return text;
-}
-
-// A regex that matches exactly the given text and nothing around it.
-std::string exactly(const std::string &text) {
-  std::string regex = "^";
-  for (char c : text) {
-    if (std::strchr("\\^$.|?*+()[]{}", c) != nullptr) regex += '\\';
-    regex += c;
-  }
-  return regex + "$";
 }
 
 unsigned char *allocate_bytes(size_t size) { return static_cast<unsigned char *>(tests_allocate(size)); }

@@ -6,7 +6,7 @@
 #endif
 
 #include "refmpn/refmpn.h"
-#include "refmpn_oracle.h"
+#include "tests/refmpn_oracle.h"
 
 namespace {
 

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/text_regex.h"
 #include "zorv.h"
 
 namespace oracle {
@@ -26,12 +27,7 @@ constexpr mp_limb_t HIGH_BIT = mp_limb_t{1} << 63;
 
 // The regex of the report of a failed reference assertion with this text.
 inline std::string assertion_failure(const std::string &text) {
-  std::string regex = "refmpn:[0-9]+: zorv assertion failed: ";
-  for (char c : text) {
-    if (std::strchr("\\^$.|?*+()[]{}", c) != nullptr) regex += '\\';
-    regex += c;
-  }
-  return regex + "\n";
+  return "refmpn:[0-9]+: zorv assertion failed: " + regex_escape(text) + "\n";
 }
 
 // Operands that reach every carry path: uniform limbs, or limbs drawn from

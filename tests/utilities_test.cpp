@@ -14,18 +14,9 @@
 #include <vector>
 
 #include "support/misc.h"
+#include "tests/text_regex.h"
 
 namespace {
-
-// A regex that matches exactly the given text and nothing around it.
-std::string exactly(const std::string &text) {
-  std::string regex = "^";
-  for (char c : text) {
-    if (std::strchr("\\^$.|?*+()[]{}", c) != nullptr) regex += '\\';
-    regex += c;
-  }
-  return regex + "$";
-}
 
 // Memory functions that remember the last call, over the defaults.
 struct HookCall {
