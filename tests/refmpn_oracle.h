@@ -27,7 +27,9 @@ constexpr mp_limb_t HIGH_BIT = mp_limb_t{1} << 63;
 
 // The regex of the report of a failed reference assertion with this text.
 inline std::string assertion_failure(const std::string &text) {
-  return "refmpn:[0-9]+: zorv assertion failed: " + regex_escape(text) + "\n";
+  std::string regex = "refmpn:[0-9]+: zorv assertion failed: ";
+  append_escaped(regex, text);
+  return regex + "\n";
 }
 
 // Operands that reach every carry path: uniform limbs, or limbs drawn from

@@ -6,17 +6,19 @@
 #include <cstring>
 #include <string>
 
-// text with every regular-expression metacharacter escaped.
-inline std::string regex_escape(const std::string &text) {
-  std::string regex;
+// Appends text to regex with every regular-expression metacharacter escaped.
+inline void append_escaped(std::string &regex, const std::string &text) {
   for (char c : text) {
     if (std::strchr("\\^$.|?*+()[]{}", c) != nullptr) regex += '\\';
     regex += c;
   }
-  return regex;
 }
 
 // A regex that matches exactly the given text and nothing around it.
-inline std::string exactly(const std::string &text) { return "^" + regex_escape(text) + "$"; }
+inline std::string exactly(const std::string &text) {
+  std::string regex = "^";
+  append_escaped(regex, text);
+  return regex + "$";
+}
 
 #endif
