@@ -371,7 +371,9 @@ TEST(PrintfLimbs, ScratchDoesNotComeFromInstalledMemoryFunctions) {
   std::string text = zorv_format("%Zd %Nx %No %f", &z, power.data(), mp_size_t{4}, power.data(), mp_size_t{4}, 1e300);
   __zorv_set_memory_functions(nullptr, nullptr, nullptr);
   EXPECT_EQ(library_allocations, 0u);
-  EXPECT_EQ(text.substr(0, 2001), "1" + std::string(2000, '0'));
+  std::string expected(2001, '0');
+  expected[0] = '1';
+  EXPECT_EQ(text.substr(0, 2001), expected);
 }
 
 // Reads back everything written to a temporary stream.
