@@ -17,8 +17,7 @@ mp_limb_t invert_limb(mp_limb_t d) {
 
 // Remainder of (high·B + low) / d for a normalised d with inverse dinv and
 // high < d, by the quotient estimate from the inverse and at most two
-// corrections (Möller and Granlund, "Improved division by invariant
-// integers", 2011, algorithm 4).
+// corrections.
 inline mp_limb_t rem_2by1(mp_limb_t high, mp_limb_t low, mp_limb_t d, mp_limb_t dinv) {
   const u128 estimate = static_cast<u128>(high) * dinv + ((static_cast<u128>(high + 1) << 64) | low);
   const mp_limb_t q1 = static_cast<mp_limb_t>(estimate >> 64);

@@ -316,7 +316,7 @@ char *power_of_two_digits(char *end, mp_srcptr p, size_t n, unsigned bits, const
 
 // Decimal conversion takes 19 digits at a time.  10^19 has its top bit set,
 // so it serves as a normalised divisor for the two-by-one division with a
-// precomputed inverse (Möller and Granlund).
+// precomputed inverse.
 constexpr mp_limb_t ten_to_19 = 10000000000000000000u;
 static_assert(ten_to_19 >> (ZORV_LIMB_BITS - 1) == 1);
 constexpr int chunk_digits = 19;
