@@ -4,32 +4,6 @@
 
 #include "internal.h"
 
-namespace {
-
-using zorv::u128;
-
-// Limb inverse of a normalised d: floor((B² - 1) / d) - B, which equals
-// floor(((B - 1 - d)·B + B - 1) / d) and so fits in one limb.
-mp_limb_t invert_limb(mp_limb_t d) {
-  const u128 numerator = (static_cast<u128>(~d) << 64) | zorv::LIMB_MAX;
-  return static_cast<mp_limb_t>(numerator / d);
-}
-
-// Remainder of (high·B + low) / d for a normalised d with inverse dinv and
-// high < d, by the quotient estimate from the inverse and at most two
-// corrections.
-inline mp_limb_t rem_2by1(mp_limb_t high, mp_limb_t low, mp_limb_t d, mp_limb_t dinv) {
-  const u128 estimate = static_cast<u128>(high) * dinv + ((static_cast<u128>(high + 1) << 64) | low);
-  const mp_limb_t q1 = static_cast<mp_limb_t>(estimate >> 64);
-  const mp_limb_t q0 = static_cast<mp_limb_t>(estimate);
-  mp_limb_t r = low - q1 * d;
-  if (r > q0) r += d;
-  if (r >= d) r -= d;
-  return r;
-}
-
-}  // namespace
-
 extern "C" {
 
 // The remainder of {ap, n}·2^shift by d·2^shift, with d·2^shift normalised,
@@ -41,18 +15,19 @@ mp_limb_t __zorvn_mod_1(mp_srcptr ap, mp_size_t n, mp_limb_t d) {
   if (n == 0) return 0;
   const int shift = std::countl_zero(d);
   const mp_limb_t normalised = d << shift;
-  const mp_limb_t dinv = invert_limb(normalised);
+  const mp_limb_t dinv = zorv::invert_limb(normalised);
+  const auto remainder = [=](mp_limb_t high, mp_limb_t low) {
+    return zorv::div_2by1(high, low, normalised, dinv).remainder;
+  };
   mp_limb_t r;
   if (shift == 0) {
     r = 0;
-    for (mp_size_t i = n - 1; i >= 0; i--) r = rem_2by1(r, ap[i], normalised, dinv);
+    for (mp_size_t i = n - 1; i >= 0; i--) r = remainder(r, ap[i]);
     return r;
   }
   r = ap[n - 1] >> (64 - shift);  // below 2^shift, so below the divisor
-  for (mp_size_t i = n - 1; i > 0; i--) {
-    r = rem_2by1(r, (ap[i] << shift) | (ap[i - 1] >> (64 - shift)), normalised, dinv);
-  }
-  r = rem_2by1(r, ap[0] << shift, normalised, dinv);
+  for (mp_size_t i = n - 1; i > 0; i--) r = remainder(r, (ap[i] << shift) | (ap[i - 1] >> (64 - shift)));
+  r = remainder(r, ap[0] << shift);
   return r >> shift;
 }
 

@@ -141,7 +141,7 @@ void divide(mp_ptr qp, uint64_t qbits, mpz_srcptr num, mpz_srcptr den, int64_t s
   const mp_ptr step = rem + n;
   shift_left(rem, n, num->d, num_n, num_shift);
   shift_left(step, n, den->d, den_n, den_shift);
-  std::fill(qp, qp + (qbits + ZORV_LIMB_BITS - 1) / ZORV_LIMB_BITS, mp_limb_t{0});
+  std::fill(qp, qp + zorv::limbs_for_bits(qbits), mp_limb_t{0});
   for (uint64_t j = qbits; j-- > 0;) {
     if (__zorvn_cmp(rem, step, n) >= 0) {
       __zorvn_sub_n(rem, rem, step, n);
@@ -160,7 +160,7 @@ bool set_quotient(mpf_ptr f, mpz_srcptr num, mpz_srcptr den, bool negative) {
   // this shift the quotient has prec or prec + 1 bits.
   int64_t shift = prec - (bit_length(num) - bit_length(den));
   const uint64_t qbits = uint64_t{prec} + 1;
-  const mp_size_t qn = static_cast<mp_size_t>((qbits + ZORV_LIMB_BITS - 1) / ZORV_LIMB_BITS);
+  const mp_size_t qn = zorv::limbs_for_bits(qbits);
   const mp_ptr qp = zorv::mpz_grow(&f->mant, qn);
   divide(qp, qbits, num, den, shift);
   // Truncates a quotient of prec + 1 bits by one bit, then makes the

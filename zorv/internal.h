@@ -2,6 +2,7 @@
 #ifndef ZORV_INTERNAL_H
 #define ZORV_INTERNAL_H
 
+#include <cstddef>
 #include <cstdint>
 #if defined(__x86_64__) || defined(_M_X64)
 #include <immintrin.h>
@@ -17,8 +18,8 @@ static_assert(sizeof(mp_limb_t) * 8 == ZORV_LIMB_BITS);
 constexpr mp_limb_t LIMB_MAX = ~mp_limb_t{0};
 
 // Number of limbs that hold bits bits.
-constexpr mp_size_t limbs_for_bits(mp_bitcnt_t bits) {
-  return static_cast<mp_size_t>((uint64_t{bits} + ZORV_LIMB_BITS - 1) / ZORV_LIMB_BITS);
+constexpr mp_size_t limbs_for_bits(uint64_t bits) {
+  return static_cast<mp_size_t>((bits + ZORV_LIMB_BITS - 1) / ZORV_LIMB_BITS);
 }
 
 // Size of {p, n} without its high zero limbs.
@@ -58,6 +59,36 @@ inline unsigned char sub_borrow(unsigned char c, mp_limb_t a, mp_limb_t b, mp_li
 }
 #endif
 
+// Limb inverse of a normalised d (bit 63 set): floor((B² - 1) / d) - B,
+// which equals floor(((B - 1 - d)·B + B - 1) / d) and so fits in one limb.
+constexpr mp_limb_t invert_limb(mp_limb_t d) {
+  const u128 numerator = (static_cast<u128>(~d) << ZORV_LIMB_BITS) | LIMB_MAX;
+  return static_cast<mp_limb_t>(numerator / d);
+}
+
+struct LimbDivision {
+  mp_limb_t quotient;
+  mp_limb_t remainder;
+};
+
+// (high·B + low) / d for a normalised d with inverse dinv and high < d: the
+// quotient is estimated from the inverse and corrected at most twice.  A
+// caller that wants only the remainder lets the compiler drop the quotient.
+constexpr LimbDivision div_2by1(mp_limb_t high, mp_limb_t low, mp_limb_t d, mp_limb_t dinv) {
+  const u128 estimate = static_cast<u128>(high) * dinv + ((static_cast<u128>(high + 1) << ZORV_LIMB_BITS) | low);
+  mp_limb_t quotient = static_cast<mp_limb_t>(estimate >> ZORV_LIMB_BITS);
+  mp_limb_t remainder = low - quotient * d;
+  if (remainder > static_cast<mp_limb_t>(estimate)) {
+    quotient--;
+    remainder += d;
+  }
+  if (remainder >= d) {
+    quotient++;
+    remainder -= d;
+  }
+  return {quotient, remainder};
+}
+
 // {rp, n} = {ap, n} ± {bp, n}, returning the carry or borrow; rp may equal
 // either source.  The exported __zorvn_add_n and __zorvn_sub_n are these.
 mp_limb_t add_n(mp_ptr rp, mp_srcptr ap, mp_srcptr bp, mp_size_t n);
@@ -73,6 +104,15 @@ mp_ptr mpz_grow(mpz_ptr z, mp_size_t n);
 // Fills bits bits at rp with alternating runs of ones and zeros, the top run
 // being ones when top_ones is set.
 void random_runs(zorv_randstate_ptr state, mp_ptr rp, uint64_t bits, bool top_ones);
+
+// The library's one answer to exhausted memory, whether from the installed
+// functions' defaults or from its own scratch: a report of the size that was
+// asked for on stderr, then abort.
+[[noreturn]] void out_of_memory(size_t size);
+
+// size bytes of scratch from the standard heap, which an allocation tracker
+// in the installed functions does not see; never null.
+void *heap_allocate(size_t size);
 
 // Library allocation through the installed memory functions.
 inline mp_ptr allocate_limbs(mp_size_t n) {

@@ -179,7 +179,7 @@ void __zorvz_import(mpz_ptr z, size_t count, int order, size_t size, int endian,
   const uint64_t word_bits = 8 * size - nails;
   const uint64_t total_bits = count * word_bits;
   if (endian == 0) endian = std::endian::native == std::endian::little ? -1 : 1;
-  const mp_ptr rp = zorv::mpz_grow(z, static_cast<mp_size_t>((total_bits + ZORV_LIMB_BITS - 1) / ZORV_LIMB_BITS));
+  const mp_ptr rp = zorv::mpz_grow(z, zorv::limbs_for_bits(total_bits));
   zorv::u128 acc = 0;
   uint32_t acc_bits = 0;
   mp_size_t filled = 0;

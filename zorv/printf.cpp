@@ -7,7 +7,8 @@
 // Text goes to the destination piece by piece, in order, so that output to a
 // stream interleaves correctly with what the C library writes to it.  Scratch
 // memory comes from the standard heap, never from the installed memory
-// functions, so printing does not disturb an allocation tracker.
+// functions, so printing does not disturb an allocation tracker; like every
+// allocation of the library it ends the process when memory is exhausted.
 #include <bit>
 #include <cerrno>
 #include <charconv>
@@ -220,8 +221,7 @@ bool emit_with_c_library(Sink &sink, const char *format, T value) {
   size_t size = static_cast<size_t>(length);
   if (size < sizeof local) return emit(sink, local, size);
 
-  char *text = static_cast<char *>(std::malloc(size + 1));
-  if (text == nullptr) return false;
+  char *text = static_cast<char *>(zorv::heap_allocate(size + 1));
   bool written = std::snprintf(text, size + 1, format, value) == length && emit(sink, text, size);
   std::free(text);
   return written;
@@ -300,11 +300,11 @@ constexpr char upper_digits[] = "0123456789ABCDEF";
 
 // Writes the digits of {p, n} in base 2^bits backwards, ending just before
 // end, and returns the first digit; p[n - 1] is nonzero.
-char *power_of_two_digits(char *end, mp_srcptr p, size_t n, unsigned bits, const char *digits) {
+char *power_of_two_digits(char *end, mp_srcptr p, mp_size_t n, unsigned bits, const char *digits) {
   uint64_t total_bits = uint64_t{ZORV_LIMB_BITS} * (n - 1) + static_cast<uint64_t>(std::bit_width(p[n - 1]));
   mp_limb_t mask = (mp_limb_t{1} << bits) - 1;
   for (uint64_t position = 0; position < total_bits; position += bits) {
-    size_t index = static_cast<size_t>(position / ZORV_LIMB_BITS);
+    const auto index = static_cast<mp_size_t>(position / ZORV_LIMB_BITS);
     unsigned offset = static_cast<unsigned>(position % ZORV_LIMB_BITS);
     mp_limb_t value = p[index] >> offset;
     // An octal digit may take its high bits from the next limb.
@@ -320,27 +320,15 @@ char *power_of_two_digits(char *end, mp_srcptr p, size_t n, unsigned bits, const
 constexpr mp_limb_t ten_to_19 = 10000000000000000000u;
 static_assert(ten_to_19 >> (ZORV_LIMB_BITS - 1) == 1);
 constexpr int chunk_digits = 19;
-// floor((B^2 - 1) / d) - B for d = 10^19.
-constexpr mp_limb_t ten_to_19_inverse =
-    static_cast<mp_limb_t>(((u128{~ten_to_19} << ZORV_LIMB_BITS) | zorv::LIMB_MAX) / ten_to_19);
+constexpr mp_limb_t ten_to_19_inverse = zorv::invert_limb(ten_to_19);
 
 // Divides {p, n} by 10^19 in place and returns the remainder.
-mp_limb_t divide_by_ten_to_19(mp_ptr p, size_t n) {
+mp_limb_t divide_by_ten_to_19(mp_ptr p, mp_size_t n) {
   mp_limb_t remainder = 0;
-  for (size_t i = n; i-- > 0;) {
-    u128 estimate = u128{ten_to_19_inverse} * remainder + ((u128{remainder} << ZORV_LIMB_BITS) | p[i]);
-    mp_limb_t quotient = static_cast<mp_limb_t>(estimate >> ZORV_LIMB_BITS) + 1;
-    mp_limb_t r = p[i] - quotient * ten_to_19;
-    if (r > static_cast<mp_limb_t>(estimate)) {
-      --quotient;
-      r += ten_to_19;
-    }
-    if (r >= ten_to_19) {
-      ++quotient;
-      r -= ten_to_19;
-    }
-    p[i] = quotient;
-    remainder = r;
+  for (mp_size_t i = n - 1; i >= 0; i--) {
+    const zorv::LimbDivision step = zorv::div_2by1(remainder, p[i], ten_to_19, ten_to_19_inverse);
+    p[i] = step.quotient;
+    remainder = step.remainder;
   }
   return remainder;
 }
@@ -348,10 +336,10 @@ mp_limb_t divide_by_ten_to_19(mp_ptr p, size_t n) {
 // Writes the decimal digits of {scratch, n} backwards, ending just before
 // end, and returns the first digit; p[n - 1] is nonzero and scratch is
 // consumed.  Quadratic, which is fine for printing.
-char *decimal_digits(char *end, mp_ptr scratch, size_t n) {
+char *decimal_digits(char *end, mp_ptr scratch, mp_size_t n) {
   while (n > 0) {
     mp_limb_t chunk = divide_by_ten_to_19(scratch, n);
-    while (n > 0 && scratch[n - 1] == 0) --n;
+    n = zorv::normalized_size(scratch, n);
     // Every chunk but the most significant keeps its leading zeros.
     int places = n > 0 ? chunk_digits : 1;
     for (; places > 0 || chunk != 0; --places) {
@@ -390,24 +378,22 @@ bool emit_laid_out(Sink &sink, const Directive &d, bool negative, const char *di
 }
 
 // An N, M or Z directive: the number {p, |size|}, negative when size is.
-bool emit_limb_integer(Sink &sink, const Directive &d, mp_srcptr p, int64_t size) {
+bool emit_limb_integer(Sink &sink, const Directive &d, mp_srcptr p, mp_size_t size) {
   bool negative = size < 0;
-  size_t n = static_cast<size_t>(negative ? -size : size);
-  while (n > 0 && p[n - 1] == 0) --n;
+  const mp_size_t n = zorv::normalized_size(p, zorv::abs_size(size));
   if (n == 0) return emit_laid_out(sink, d, false, "0", 1);
 
   // At most 22 octal, 20 decimal or 16 hexadecimal digits per limb, and a
   // copy of the number for the decimal conversion to divide.
   bool decimal = d.conversion == 'd' || d.conversion == 'i' || d.conversion == 'u';
-  size_t text_size = 22 * n;
-  size_t scratch_size = decimal ? n * sizeof(mp_limb_t) : 0;
-  char *block = static_cast<char *>(std::malloc(scratch_size + text_size));
-  if (block == nullptr) return false;
+  const size_t text_size = size_t{22} * static_cast<size_t>(n);
+  const size_t scratch_size = decimal ? static_cast<size_t>(n) * sizeof(mp_limb_t) : 0;
+  char *block = static_cast<char *>(zorv::heap_allocate(scratch_size + text_size));
   char *end = block + scratch_size + text_size;
   char *first;
   if (decimal) {
     mp_ptr scratch = reinterpret_cast<mp_ptr>(block);
-    std::memcpy(scratch, p, n * sizeof(mp_limb_t));
+    __zorvn_copyi(scratch, p, n);
     first = decimal_digits(end, scratch, n);
   } else if (d.conversion == 'o') {
     first = power_of_two_digits(end, p, n, 3, lower_digits);
