@@ -16,6 +16,7 @@
 // Interpolation works on two's complement vectors of a fixed length L modulo
 // B^L: intermediate values may be negative, but every one is far below B^L / 2
 // in magnitude, and the final coefficients are the nonnegative products.
+#include <algorithm>
 #include <cstdlib>
 #include <initializer_list>
 
@@ -130,38 +131,79 @@ void mul_basecase(mp_ptr rp, mp_srcptr ap, mp_srcptr bp, mp_size_t n) {
   rp[2 * n - 1] = acc0;
 }
 
-// ---- Method selection ----
+// ---- Methods ----
 
-enum class Method { basecase, karatsuba, toom3, toom4, toom6 };
+// A multiplication method: the number of pieces it splits each operand into,
+// the scratch it needs for operands of n limbs, the routine, and for the
+// Toom-Cook splittings their evaluation points and interpolation.  mul_n
+// picks one by the operand size; the exported routines name theirs.
+struct Method;
+using Itch = mp_size_t (*)(const Method &method, mp_size_t n);
+using Multiply = void (*)(const Method &method, mp_ptr rp, mp_srcptr ap, mp_srcptr bp, mp_size_t n, mp_ptr tp);
 
-Method method_for(mp_size_t n) {
-  if (n < KARATSUBA_THRESHOLD) return Method::basecase;
-  if (n < TOOM6_THRESHOLD) return Method::karatsuba;
-  return Method::toom6;
-}
+// An evaluation point x = 2^log2x, or its reciprocal.
+struct Point {
+  unsigned log2x;
+  bool reciprocal;
+};
 
-mp_size_t method_itch(Method method, mp_size_t n);
+// Solves the two systems of K - 1 equations, one for the even and one for
+// the odd coefficients, in place.  e[j] holds the value at point j of the
+// scheme; afterwards e[i] points to the i-th unknown.  The two systems take
+// the same steps; exact divisions run on both at once, since each alone is
+// bound by the latency of its carry chain.
+using Solver = void (*)(mp_ptr *even, mp_ptr *odd, mp_size_t n);
+
+struct Method {
+  int pieces;
+  Itch itch;
+  Multiply multiply;
+  const Point *points;  // pieces - 1 of them; Toom-Cook only
+  Solver solve;         // Toom-Cook only
+};
+
+const Method &method_for(mp_size_t n);
 
 // Scratch limbs that mul_n needs for size n.
-mp_size_t mul_itch(mp_size_t n) { return method_itch(method_for(n), n); }
+mp_size_t mul_itch(mp_size_t n) {
+  const Method &method = method_for(n);
+  return method.itch(method, n);
+}
 
-void mul_n(mp_ptr rp, mp_srcptr ap, mp_srcptr bp, mp_size_t n, mp_ptr tp);
+// {rp, 2n} = {ap, n}·{bp, n} by the method for the size, with scratch of
+// mul_itch(n) limbs at tp.
+void mul_n(mp_ptr rp, mp_srcptr ap, mp_srcptr bp, mp_size_t n, mp_ptr tp) {
+  const Method &method = method_for(n);
+  method.multiply(method, rp, ap, bp, n, tp);
+}
+
+mp_size_t no_itch(const Method &, mp_size_t) { return 0; }
+
+void basecase(const Method &, mp_ptr rp, mp_srcptr ap, mp_srcptr bp, mp_size_t n, mp_ptr) {
+  mul_basecase(rp, ap, bp, n);
+}
 
 // ---- Karatsuba ----
 
 // The low half has s = ceil(n/2) limbs, the high half n - s.  The middle
 // coefficient a0·b1 + a1·b0 is z0 + z2 - (a0 - a1)·(b0 - b1).
-mp_size_t karatsuba_itch(mp_size_t n) {
+//
+// Scratch, in this order: |a0 - a1|·|b0 - b1| (2s limbs); |a0 - a1| and
+// |b0 - b1| (s limbs each), whose room then holds the middle coefficient of
+// 2s + 1 limbs; then the scratch of the three half-size products.
+constexpr mp_size_t karatsuba_own_scratch(mp_size_t s) { return 4 * s + 1; }
+
+mp_size_t karatsuba_itch(const Method &, mp_size_t n) {
   const mp_size_t s = n - n / 2, h = n / 2;
-  return 4 * s + 1 + (mul_itch(s) > mul_itch(h) ? mul_itch(s) : mul_itch(h));
+  return karatsuba_own_scratch(s) + std::max(mul_itch(s), mul_itch(h));
 }
 
-void karatsuba(mp_ptr rp, mp_srcptr ap, mp_srcptr bp, mp_size_t n, mp_ptr tp) {
+void karatsuba(const Method &, mp_ptr rp, mp_srcptr ap, mp_srcptr bp, mp_size_t n, mp_ptr tp) {
   const mp_size_t s = n - n / 2, h = n / 2;
-  mp_ptr zm = tp;              // 2s limbs: |a0 - a1|·|b0 - b1|
-  mp_ptr da = tp + 2 * s;      // s limbs, then the middle sum of 2s + 1 limbs
-  mp_ptr db = tp + 3 * s;      // s limbs
-  mp_ptr next = tp + 4 * s + 1;
+  mp_ptr zm = tp;
+  mp_ptr da = tp + 2 * s;
+  mp_ptr db = tp + 3 * s;
+  mp_ptr next = tp + karatsuba_own_scratch(s);
 
   const int negative = abs_diff(da, ap, s, ap + s, h) ^ abs_diff(db, bp, s, bp + s, h);
   mul_n(zm, da, db, s, next);
@@ -186,25 +228,6 @@ void karatsuba(mp_ptr rp, mp_srcptr ap, mp_srcptr bp, mp_size_t n, mp_ptr tp) {
 }
 
 // ---- Toom-Cook with pairs of opposite points ----
-
-// An evaluation point x = 2^log2x, or its reciprocal.
-struct Point {
-  unsigned log2x;
-  bool reciprocal;
-};
-
-// Solves the two systems of K - 1 equations, one for the even and one for
-// the odd coefficients, in place.  e[j] holds the value at point j of the
-// scheme; afterwards e[i] points to the i-th unknown.  The two systems take
-// the same steps; exact divisions run on both at once, since each alone is
-// bound by the latency of its carry chain.
-using Solver = void (*)(mp_ptr *even, mp_ptr *odd, mp_size_t n);
-
-struct ToomScheme {
-  int pieces;
-  const Point *points;  // pieces - 1 of them
-  Solver solve;
-};
 
 // Three pieces, points ±1 and ±2: u0 + u1 = e0 and u0 + 4·u1 = e1.
 void solve3(mp_ptr *even, mp_ptr *odd, mp_size_t n) {
@@ -280,9 +303,6 @@ void solve6(mp_ptr *even, mp_ptr *odd, mp_size_t n) {
 constexpr Point POINTS3[] = {{0, false}, {1, false}};
 constexpr Point POINTS4[] = {{0, false}, {1, false}, {1, true}};
 constexpr Point POINTS6[] = {{0, false}, {1, false}, {2, false}, {1, true}, {2, true}};
-constexpr ToomScheme TOOM3 = {3, POINTS3, solve3};
-constexpr ToomScheme TOOM4 = {4, POINTS4, solve4};
-constexpr ToomScheme TOOM6 = {6, POINTS6, solve6};
 constexpr int MAX_PIECES = 6;
 
 // Piece length for k pieces; the top piece gets n - (k - 1)·s limbs, which is
@@ -347,32 +367,57 @@ void split_pieces(mp_srcptr *pieces, mp_srcptr ap, mp_size_t s, mp_size_t top, i
   pieces[count - 1] = pad;
 }
 
-mp_size_t toom_itch(const ToomScheme &scheme, mp_size_t n) {
-  const mp_size_t s = piece_size(n, scheme.pieces), m = s + 1;
-  const mp_size_t sub = mul_itch(m) > mul_itch(s) ? mul_itch(m) : mul_itch(s);
-  return 2 * (scheme.pieces - 1) * 2 * m + 5 * m + 2 * s + sub;
+// Where one Toom-Cook step keeps its vectors in its scratch, as limb
+// offsets: the even and odd pointwise products of each pair of points (len =
+// 2m limbs each, m = s + 1), the evaluated operands A(x), |A(-x)|, B(x),
+// |B(-x)| and a temporary (m limbs each), the zero-padded top pieces of a
+// and b (s limbs each), and from next on the scratch of the pointwise
+// products.
+struct ToomLayout {
+  mp_size_t a_plus, a_minus, b_plus, b_minus, eval_tmp, a_pad, b_pad, next;
+};
+
+constexpr ToomLayout toom_layout(int pieces, mp_size_t s) {
+  const mp_size_t m = s + 1, len = 2 * m;
+  ToomLayout layout{};
+  layout.a_plus = 2 * (pieces - 1) * len;
+  layout.a_minus = layout.a_plus + m;
+  layout.b_plus = layout.a_minus + m;
+  layout.b_minus = layout.b_plus + m;
+  layout.eval_tmp = layout.b_minus + m;
+  layout.a_pad = layout.eval_tmp + m;
+  layout.b_pad = layout.a_pad + s;
+  layout.next = layout.b_pad + s;
+  return layout;
 }
 
-void toom(mp_ptr rp, mp_srcptr ap, mp_srcptr bp, mp_size_t n, mp_ptr tp, const ToomScheme &scheme) {
-  const int pieces = scheme.pieces, pairs = pieces - 1;
+mp_size_t toom_itch(const Method &method, mp_size_t n) {
+  const mp_size_t s = piece_size(n, method.pieces);
+  return toom_layout(method.pieces, s).next + std::max(mul_itch(s + 1), mul_itch(s));
+}
+
+void toom(const Method &method, mp_ptr rp, mp_srcptr ap, mp_srcptr bp, mp_size_t n, mp_ptr tp) {
+  const int pieces = method.pieces, pairs = pieces - 1;
   const mp_size_t s = piece_size(n, pieces), top = n - pairs * s;
   const mp_size_t m = s + 1;     // evaluated operands
   const mp_size_t len = 2 * m;   // pointwise products and interpolation
+  const ToomLayout layout = toom_layout(pieces, s);
   mp_ptr even[MAX_PIECES], odd[MAX_PIECES];
   for (int j = 0; j < pairs; j++) {
     even[j] = tp + 2 * j * len;
     odd[j] = even[j] + len;
   }
-  mp_ptr a_plus = tp + 2 * pairs * len, a_minus = a_plus + m;
-  mp_ptr b_plus = a_minus + m, b_minus = b_plus + m;
-  mp_ptr eval_tmp = b_minus + m, a_pad = eval_tmp + m, b_pad = a_pad + s, next = b_pad + s;
+  mp_ptr a_plus = tp + layout.a_plus, a_minus = tp + layout.a_minus;
+  mp_ptr b_plus = tp + layout.b_plus, b_minus = tp + layout.b_minus;
+  mp_ptr eval_tmp = tp + layout.eval_tmp, a_pad = tp + layout.a_pad, b_pad = tp + layout.b_pad;
+  mp_ptr next = tp + layout.next;
   mp_srcptr a_pieces[MAX_PIECES], b_pieces[MAX_PIECES];
   split_pieces(a_pieces, ap, s, top, pieces, a_pad);
   split_pieces(b_pieces, bp, s, top, pieces, b_pad);
 
   // Pointwise products: even[j] = P(x) + P(-x) and odd[j] = P(x) - P(-x).
   for (int j = 0; j < pairs; j++) {
-    const Point point = scheme.points[j];
+    const Point point = method.points[j];
     const int negative = evaluate_pair(a_plus, a_minus, a_pieces, pieces, s, point, eval_tmp) ^
                          evaluate_pair(b_plus, b_minus, b_pieces, pieces, s, point, eval_tmp);
     mul_n(even[j], a_plus, b_plus, m, next);
@@ -390,13 +435,13 @@ void toom(mp_ptr rp, mp_srcptr ap, mp_srcptr bp, mp_size_t n, mp_ptr tp, const T
   // c0 + c2·x² + ... and at a reciprocal point (scaled by x^(2K-2)) it is
   // c0·x^(2K-2) + c2·x^(2K-4) + ...; the odd part carries one more factor x.
   for (int j = 0; j < pairs; j++) {
-    const Point point = scheme.points[j];
+    const Point point = method.points[j];
     const unsigned c0_shift = point.reciprocal ? (2 * pieces - 2) * point.log2x + 1 : 1;
     submul_small(even[j], len, rp, 2 * s, mp_limb_t{1} << c0_shift);
     shift_right_signed(even[j], len, point.reciprocal ? 1 : 2 * point.log2x + 1);
     shift_right_signed(odd[j], len, point.log2x + 1);
   }
-  scheme.solve(even, odd, len);  // c2, c4, ..., c(2K-2) and c1, c3, ..., c(2K-3)
+  method.solve(even, odd, len);  // c2, c4, ..., c(2K-2) and c1, c3, ..., c(2K-3)
 
   // Each coefficient is below K·B^(2s) < B^(2s + 1); the sum is the product,
   // so limbs past 2n are 0.
@@ -408,62 +453,33 @@ void toom(mp_ptr rp, mp_srcptr ap, mp_srcptr bp, mp_size_t n, mp_ptr tp, const T
   }
 }
 
-// ---- Dispatch ----
+// ---- The methods ----
 
-mp_size_t method_itch(Method method, mp_size_t n) {
-  switch (method) {
-    case Method::basecase: return 0;
-    case Method::karatsuba: return karatsuba_itch(n);
-    case Method::toom3: return toom_itch(TOOM3, n);
-    case Method::toom4: return toom_itch(TOOM4, n);
-    case Method::toom6: return toom_itch(TOOM6, n);
-  }
-  return 0;
-}
+constexpr Method BASECASE = {1, no_itch, basecase, nullptr, nullptr};
+constexpr Method KARATSUBA = {2, karatsuba_itch, karatsuba, nullptr, nullptr};
+constexpr Method TOOM3 = {3, toom_itch, toom, POINTS3, solve3};
+constexpr Method TOOM4 = {4, toom_itch, toom, POINTS4, solve4};
+constexpr Method TOOM6 = {6, toom_itch, toom, POINTS6, solve6};
 
-void run_method(Method method, mp_ptr rp, mp_srcptr ap, mp_srcptr bp, mp_size_t n, mp_ptr tp) {
-  switch (method) {
-    case Method::basecase: mul_basecase(rp, ap, bp, n); return;
-    case Method::karatsuba: karatsuba(rp, ap, bp, n, tp); return;
-    case Method::toom3: toom(rp, ap, bp, n, tp, TOOM3); return;
-    case Method::toom4: toom(rp, ap, bp, n, tp, TOOM4); return;
-    case Method::toom6: toom(rp, ap, bp, n, tp, TOOM6); return;
-  }
-}
-
-// {rp, 2n} = {ap, n}·{bp, n} by the method for the size, with scratch of
-// mul_itch(n) limbs at tp.
-void mul_n(mp_ptr rp, mp_srcptr ap, mp_srcptr bp, mp_size_t n, mp_ptr tp) {
-  run_method(method_for(n), rp, ap, bp, n, tp);
-}
-
-int method_pieces(Method method) {
-  switch (method) {
-    case Method::basecase: return 1;
-    case Method::karatsuba: return 2;
-    case Method::toom3: return 3;
-    case Method::toom4: return 4;
-    case Method::toom6: return 6;
-  }
-  return 1;
+const Method &method_for(mp_size_t n) {
+  if (n < KARATSUBA_THRESHOLD) return BASECASE;
+  if (n < TOOM6_THRESHOLD) return KARATSUBA;
+  return TOOM6;
 }
 
 // The exported routines: one step of the named method (when the operands are
 // long enough to split), then mul_n for the pieces.  The scratch that callers
 // pass is not used: the recursion takes its own from the heap.
-void top_level(Method method, mp_ptr pp, mp_srcptr ap, mp_size_t an, mp_srcptr bp, mp_size_t bn) {
+void top_level(const Method &named, mp_ptr pp, mp_srcptr ap, mp_size_t an, mp_srcptr bp, mp_size_t bn) {
   ZORV_ASSERT(an == bn);
   ZORV_ASSERT(an >= 0);
   const mp_size_t n = an;
   if (n == 0) return;
-  if (!toom_fits(n, method_pieces(method))) method = method_for(n);
-  const mp_size_t itch = method_itch(method, n);
-  mp_ptr tp = nullptr;
-  if (itch > 0) {
-    tp = static_cast<mp_ptr>(std::malloc(static_cast<size_t>(itch) * sizeof(mp_limb_t)));
-    ZORV_ASSERT(tp != nullptr);
-  }
-  run_method(method, pp, ap, bp, n, tp);
+  const Method &method = toom_fits(n, named.pieces) ? named : method_for(n);
+  const mp_size_t itch = method.itch(method, n);
+  mp_ptr tp = itch > 0 ? static_cast<mp_ptr>(zorv::heap_allocate(static_cast<size_t>(itch) * sizeof(mp_limb_t)))
+                       : nullptr;
+  method.multiply(method, pp, ap, bp, n, tp);
   std::free(tp);
 }
 
@@ -472,19 +488,19 @@ void top_level(Method method, mp_ptr pp, mp_srcptr ap, mp_size_t an, mp_srcptr b
 extern "C" {
 
 void __zorvn_toom22_mul(mp_ptr pp, mp_srcptr ap, mp_size_t an, mp_srcptr bp, mp_size_t bn, mp_ptr) {
-  top_level(Method::karatsuba, pp, ap, an, bp, bn);
+  top_level(KARATSUBA, pp, ap, an, bp, bn);
 }
 
 void __zorvn_toom33_mul(mp_ptr pp, mp_srcptr ap, mp_size_t an, mp_srcptr bp, mp_size_t bn, mp_ptr) {
-  top_level(Method::toom3, pp, ap, an, bp, bn);
+  top_level(TOOM3, pp, ap, an, bp, bn);
 }
 
 void __zorvn_toom44_mul(mp_ptr pp, mp_srcptr ap, mp_size_t an, mp_srcptr bp, mp_size_t bn, mp_ptr) {
-  top_level(Method::toom4, pp, ap, an, bp, bn);
+  top_level(TOOM4, pp, ap, an, bp, bn);
 }
 
 void __zorvn_toom6h_mul(mp_ptr pp, mp_srcptr ap, mp_size_t an, mp_srcptr bp, mp_size_t bn, mp_ptr) {
-  top_level(Method::toom6, pp, ap, an, bp, bn);
+  top_level(TOOM6, pp, ap, an, bp, bn);
 }
 
 }  // extern "C"
