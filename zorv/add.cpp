@@ -1,34 +1,34 @@
 // Addition and subtraction of limb vectors, comparison, zero test and copy.
 #include "internal.h"
 
+namespace {
 
-namespace zorv {
+// One limb of a carry chain: *r = a ± b ± carry, returning the carry out.
+using CarryStep = unsigned char (*)(unsigned char carry, mp_limb_t a, mp_limb_t b, mp_limb_t *r);
 
-mp_limb_t add_n(mp_ptr rp, mp_srcptr ap, mp_srcptr bp, mp_size_t n) {
+// {rp, n} = {ap, n} ± {bp, n} through step, unrolled by four so that the
+// carry stays in the flags from one limb to the next.
+template <CarryStep step>
+mp_limb_t carry_chain(mp_ptr rp, mp_srcptr ap, mp_srcptr bp, mp_size_t n) {
   unsigned char carry = 0;
   mp_size_t i = 0;
   for (; i + 4 <= n; i += 4) {
-    carry = zorv::add_carry(carry, ap[i], bp[i], &rp[i]);
-    carry = zorv::add_carry(carry, ap[i + 1], bp[i + 1], &rp[i + 1]);
-    carry = zorv::add_carry(carry, ap[i + 2], bp[i + 2], &rp[i + 2]);
-    carry = zorv::add_carry(carry, ap[i + 3], bp[i + 3], &rp[i + 3]);
+    carry = step(carry, ap[i], bp[i], &rp[i]);
+    carry = step(carry, ap[i + 1], bp[i + 1], &rp[i + 1]);
+    carry = step(carry, ap[i + 2], bp[i + 2], &rp[i + 2]);
+    carry = step(carry, ap[i + 3], bp[i + 3], &rp[i + 3]);
   }
-  for (; i < n; i++) carry = zorv::add_carry(carry, ap[i], bp[i], &rp[i]);
+  for (; i < n; i++) carry = step(carry, ap[i], bp[i], &rp[i]);
   return carry;
 }
 
-mp_limb_t sub_n(mp_ptr rp, mp_srcptr ap, mp_srcptr bp, mp_size_t n) {
-  unsigned char borrow = 0;
-  mp_size_t i = 0;
-  for (; i + 4 <= n; i += 4) {
-    borrow = zorv::sub_borrow(borrow, ap[i], bp[i], &rp[i]);
-    borrow = zorv::sub_borrow(borrow, ap[i + 1], bp[i + 1], &rp[i + 1]);
-    borrow = zorv::sub_borrow(borrow, ap[i + 2], bp[i + 2], &rp[i + 2]);
-    borrow = zorv::sub_borrow(borrow, ap[i + 3], bp[i + 3], &rp[i + 3]);
-  }
-  for (; i < n; i++) borrow = zorv::sub_borrow(borrow, ap[i], bp[i], &rp[i]);
-  return borrow;
-}
+}  // namespace
+
+namespace zorv {
+
+mp_limb_t add_n(mp_ptr rp, mp_srcptr ap, mp_srcptr bp, mp_size_t n) { return carry_chain<add_carry>(rp, ap, bp, n); }
+
+mp_limb_t sub_n(mp_ptr rp, mp_srcptr ap, mp_srcptr bp, mp_size_t n) { return carry_chain<sub_borrow>(rp, ap, bp, n); }
 
 }  // namespace zorv
 
