@@ -4,6 +4,7 @@
 // overrun of either end or a leak ends the process with a message.  The real
 // memory, and the records themselves, come from the library's defaults.
 #include <cinttypes>
+#include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -21,8 +22,12 @@ constexpr uint64_t GUARD_BEFORE_BASE = 0xcafebabedeadbeef;
 constexpr uint64_t GUARD_AFTER_BASE = 0xabacadabaedeedab;
 static_assert(sizeof(uint64_t) == GUARD_BYTES);
 
-[[noreturn]] void fail(const char *message) {
-  std::fputs(message, stderr);
+// Every misuse ends the run: its message on stderr, then abort.
+[[noreturn, gnu::format(printf, 1, 2)]] void fail(const char *format, ...) {
+  va_list args;
+  va_start(args, format);
+  std::vfprintf(stderr, format, args);
+  va_end(args);
   std::abort();
 }
 
@@ -76,20 +81,13 @@ void *tests_allocate(size_t size) {
 }
 
 void *tests_reallocate(void *ptr, size_t old_size, size_t new_size) {
-  if (new_size == 0) {
-    std::fprintf(stderr, "tests_reallocate(): attempt to reallocate %p to 0 bytes\n", ptr);
-    std::abort();
-  }
+  if (new_size == 0) fail("tests_reallocate(): attempt to reallocate %p to 0 bytes\n", ptr);
   tests_memory_record **link = tests_memory_find(ptr);
-  if (link == nullptr) {
-    std::fprintf(stderr, "tests_reallocate(): attempt to reallocate bad pointer %p\n", ptr);
-    std::abort();
-  }
+  if (link == nullptr) fail("tests_reallocate(): attempt to reallocate bad pointer %p\n", ptr);
   tests_memory_record *record = *link;
   if (old_size != record->size) {
-    std::fprintf(stderr, "tests_reallocate(): bad old size %" PRIu32 ", should be %" PRIu32 "\n", low_bits(old_size),
-                 low_bits(record->size));
-    std::abort();
+    fail("tests_reallocate(): bad old size %" PRIu32 ", should be %" PRIu32 "\n", low_bits(old_size),
+         low_bits(record->size));
   }
   if (!guard_before_intact(ptr)) fail("in realloc: redzone clobbered before block\n");
   if (!guard_after_intact(ptr, record->size)) fail("in realloc: redzone clobbered after block\n");
@@ -108,9 +106,7 @@ void *tests_reallocate(void *ptr, size_t old_size, size_t new_size) {
 void tests_free(void *ptr, size_t size) {
   tests_memory_record *record = *tests_free_find(ptr);
   if (size != record->size) {
-    std::fprintf(stderr, "tests_free(): bad size %" PRIu32 ", should be %" PRIu32 "\n", low_bits(size),
-                 low_bits(record->size));
-    std::abort();
+    fail("tests_free(): bad size %" PRIu32 ", should be %" PRIu32 "\n", low_bits(size), low_bits(record->size));
   }
   tests_free_nosize(ptr);
 }
@@ -135,10 +131,7 @@ tests_memory_record **tests_memory_find(void *ptr) {
 
 tests_memory_record **tests_free_find(void *ptr) {
   tests_memory_record **link = tests_memory_find(ptr);
-  if (link == nullptr) {
-    std::fprintf(stderr, "tests_free(): attempt to free bad pointer %p\n", ptr);
-    std::abort();
-  }
+  if (link == nullptr) fail("tests_free(): attempt to free bad pointer %p\n", ptr);
   return link;
 }
 
@@ -152,6 +145,5 @@ void tests_memory_end() {
   std::fputs("tests_memory_end(): not all memory freed\n", stderr);
   uint32_t count = 0;
   for (const tests_memory_record *record = tests_memory_list; record != nullptr; record = record->next) count++;
-  std::fprintf(stderr, "    %" PRIu32 " blocks remaining\n", count);
-  std::abort();
+  fail("    %" PRIu32 " blocks remaining\n", count);
 }

@@ -9,12 +9,9 @@
 
 #include "support/misc.h"
 
-namespace {
+#include "refmpn/refmpn.h"
 
-mp_size_t normalized_size(mp_srcptr vector, mp_size_t size) {
-  while (size > 0 && vector[size - 1] == 0) size--;
-  return size;
-}
+namespace {
 
 [[noreturn]] void conversion_failed(const char *first_line, const char *text, int32_t base) {
   std::fputs(first_line, stderr);
@@ -60,14 +57,14 @@ char *strtoupper(char *text) {
 }
 
 void mpz_set_n(mpz_ptr z, mp_srcptr vector, mp_size_t size) {
-  const mp_size_t n = normalized_size(vector, size);
+  const mp_size_t n = refmpn_normalize(vector, size);
   if (n > z->alloc) __zorvz_realloc(z, n);
   __zorvn_copyi(z->d, vector, n);
   z->size = n;
 }
 
 void mpz_init_set_n(mpz_ptr z, mp_srcptr vector, mp_size_t size) {
-  const mp_size_t n = normalized_size(vector, size);
+  const mp_size_t n = refmpn_normalize(vector, size);
   z->alloc = n == 0 ? 1 : n;
   z->d = static_cast<mp_ptr>(__zorv_allocate_func(static_cast<size_t>(z->alloc) * sizeof(mp_limb_t)));
   z->size = n;
@@ -161,40 +158,50 @@ mp_limb_t urandom() {
   return limb;
 }
 
+namespace {
+
+// The seven algorithms that call_rand_algs walks: how each state is made,
+// with the size of a table generator or the increment c of a generator with
+// a = 0 and m = 8.
+enum class RandInit { standard, mersenne_twister, lc_table, lc_zero_multiplier };
+struct RandAlgorithm {
+  const char *name;
+  RandInit init;
+  uint32_t parameter;
+};
+constexpr RandAlgorithm RAND_ALGORITHMS[] = {
+    {"zorv_randinit_default", RandInit::standard, 0},
+    {"zorv_randinit_mt", RandInit::mersenne_twister, 0},
+    {"zorv_randinit_lc_2exp_size 8", RandInit::lc_table, 8},
+    {"zorv_randinit_lc_2exp_size 16", RandInit::lc_table, 16},
+    {"zorv_randinit_lc_2exp_size 128", RandInit::lc_table, 128},
+    {"zorv_randinit_lc_2exp a=0 c=0 m=8", RandInit::lc_zero_multiplier, 0},
+    {"zorv_randinit_lc_2exp a=0 c=0xFF m=8", RandInit::lc_zero_multiplier, 255},
+};
+
+// The table generator's result is not examined: every size here is offered.
+void rand_init(zorv_randstate_ptr state, const RandAlgorithm &algorithm, mpz_ptr a) {
+  switch (algorithm.init) {
+    case RandInit::standard: __zorv_randinit_default(state); break;
+    case RandInit::mersenne_twister: __zorv_randinit_mt(state); break;
+    case RandInit::lc_table: __zorv_randinit_lc_2exp_size(state, algorithm.parameter); break;
+    case RandInit::lc_zero_multiplier:
+      __zorvz_set_ui(a, 0);
+      __zorv_randinit_lc_2exp(state, a, algorithm.parameter, 8);
+      break;
+  }
+}
+
+}  // namespace
+
 void call_rand_algs(void (*callback)(const char *name, zorv_randstate_ptr state)) {
   mpz_t a;
   __zorvz_init(a);
-  zorv_randstate_t state;
-
-  __zorv_randinit_default(state);
-  callback("zorv_randinit_default", state);
-  __zorv_randclear(state);
-
-  __zorv_randinit_mt(state);
-  callback("zorv_randinit_mt", state);
-  __zorv_randclear(state);
-
-  __zorv_randinit_lc_2exp_size(state, 8);
-  callback("zorv_randinit_lc_2exp_size 8", state);
-  __zorv_randclear(state);
-
-  __zorv_randinit_lc_2exp_size(state, 16);
-  callback("zorv_randinit_lc_2exp_size 16", state);
-  __zorv_randclear(state);
-
-  __zorv_randinit_lc_2exp_size(state, 128);
-  callback("zorv_randinit_lc_2exp_size 128", state);
-  __zorv_randclear(state);
-
-  __zorvz_set_ui(a, 0);
-  __zorv_randinit_lc_2exp(state, a, 0, 8);
-  callback("zorv_randinit_lc_2exp a=0 c=0 m=8", state);
-  __zorv_randclear(state);
-
-  __zorvz_set_ui(a, 0);
-  __zorv_randinit_lc_2exp(state, a, 255, 8);
-  callback("zorv_randinit_lc_2exp a=0 c=0xFF m=8", state);
-  __zorv_randclear(state);
-
+  for (const RandAlgorithm &algorithm : RAND_ALGORITHMS) {
+    zorv_randstate_t state;
+    rand_init(state, algorithm, a);
+    callback(algorithm.name, state);
+    __zorv_randclear(state);
+  }
   __zorvz_clear(a);
 }
