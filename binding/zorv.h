@@ -184,7 +184,10 @@ ZORV_API mp_limb_t __zorvz_getlimbn(mpz_srcptr z, mp_size_t n);
 ZORV_API size_t __zorvz_size(mpz_srcptr z);
 ZORV_API mp_srcptr __zorvz_limbs_read(mpz_srcptr z);
 /* Text in base 2 to 62, or base 0 for a prefix ("0x", "0b", "0" or none),
-   with an optional minus sign.  0 on success; -1 with z set to 0 otherwise. */
+   with an optional minus sign.  The digits are 0 to 9, then letters: up to
+   base 36 a letter of either case is the digit 10 to 35 ("a" and "A" are
+   10); from base 37 on, "A" to "Z" are 10 to 35 and "a" to "z" are 36 to 61.
+   0 on success; -1 with z set to 0 otherwise. */
 ZORV_API int __zorvz_set_str(mpz_ptr z, const char *text, int base);
 ZORV_API int __zorvz_init_set_str(mpz_ptr z, const char *text, int base);
 ZORV_API void __zorvz_import(mpz_ptr z, size_t count, int order, size_t size, int endian, size_t nails,
@@ -242,7 +245,8 @@ typedef const zorv_mpq_struct *mpq_srcptr;
 ZORV_API void __zorvq_init(mpq_ptr q);
 ZORV_API void __zorvq_clear(mpq_ptr q);
 /* "p" or "p/q", each part read as __zorvz_set_str reads it (base 0 takes
-   each part's own prefix), the denominator unsigned and nonzero.  The
+   each part's own prefix, and the digits are those of __zorvz_set_str), the
+   denominator unsigned and nonzero.  The
    fraction is stored as written, not reduced.  0 on success; -1 with q set
    to 0/1 otherwise. */
 ZORV_API int __zorvq_set_str(mpq_ptr q, const char *text, int base);
@@ -271,10 +275,12 @@ ZORV_API mp_exp_t __zorvf_get_mantissa_exp(mpz_ptr m, mpf_srcptr f);
 /* Text: an optional sign, digits of base with an optional point (at least one
    digit), and an optional exponent: "@", or also "e" or "E" in bases up to 10,
    then a signed decimal count of powers of base.  Base 2 to 62, or 0 for 10;
-   digits as for __zorvz_set_str.  The exact value is truncated towards zero to
-   prec significant bits.  A power of base beyond ZORV_MPF_MAX_POWER either
-   way (after the point's digits are taken into account) is refused.  0 on
-   success; -1 with f set to 0 otherwise. */
+   digits as for __zorvz_set_str (upper and lower case letters differ from
+   base 37 on).  The exact value is truncated towards zero to prec
+   significant bits.  A power of base beyond ZORV_MPF_MAX_POWER either way
+   (after the point's digits are taken into account) is refused, whatever
+   the mantissa, zero included.  0 on success; -1 with f set to 0
+   otherwise. */
 #define ZORV_MPF_MAX_POWER 100000
 ZORV_API int __zorvf_set_str(mpf_ptr f, const char *text, int base);
 

@@ -39,8 +39,13 @@ const TextCase GOOD_TEXT[] = {
     {"ffffffffffffffffFFFFFFFFFFFFFFFF", 16, {1, {~mp_limb_t{0}, ~mp_limb_t{0}}}},
     {"101", 2, {1, {5}}},
     {"777", 8, {1, {511}}},
+    // Up to base 36 the case of a letter does not matter; from base 37 on
+    // upper case letters are 10 to 35 and lower case ones 36 to 61.
     {"zz", 36, {1, {35 * 36 + 35}}},
     {"ZZ", 36, {1, {35 * 36 + 35}}},
+    {"aA", 36, {1, {10 * 36 + 10}}},
+    {"aA", 37, {1, {36 * 37 + 10}}},
+    {"Aa", 37, {1, {10 * 37 + 36}}},
     {"zZ", 62, {1, {61 * 62 + 35}}},
     {"10", 62, {1, {62}}},
     // base 0 takes the base from the prefix

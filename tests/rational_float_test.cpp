@@ -122,7 +122,6 @@ const FloatCase FLOAT_CASES[] = {
     {"0", 10, 64, "0", 0},
     {"-0", 10, 64, "0", 0},
     {"+0.000", 10, 64, "0", 0},
-    {"0e999999999999", 10, 64, "0", 0},  // zero whatever the power
     {"1", 10, 64, "1", 0},
     {"+1", 10, 64, "1", 0},
     {"1.", 10, 64, "1", 0},
@@ -157,6 +156,14 @@ const FloatCase FLOAT_CASES[] = {
     {"1e100001", 10, 64, nullptr, 0},
     {"1e-100001", 10, 64, nullptr, 0},
     {"0.1e-100000", 10, 64, nullptr, 0},
+    // A zero mantissa does not lift the bound on the power.
+    {"0e100000", 10, 64, "0", 0},
+    {"0.0e-99999", 10, 64, "0", 0},
+    {"0e200000", 10, 64, nullptr, 0},
+    {"0@200000", 10, 64, nullptr, 0},
+    {"0.0e-200000", 10, 64, nullptr, 0},
+    {"0.000e100001", 10, 64, "0", 0},  // the point's digits bring the power to 99998
+    {"0e999999999999", 10, 64, nullptr, 0},
     {"", 10, 64, nullptr, 0},
     {"-", 10, 64, nullptr, 0},
     {"+", 10, 64, nullptr, 0},

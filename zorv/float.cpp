@@ -188,19 +188,17 @@ bool set_from_text(mpf_ptr f, const char *text, int base) {
   mpz_t num, den;
   __zorvz_init(num);
   __zorvz_init(den);
-  bool ok = set_digits(num, parts, base) == 0;
+  // The value is digits·base^power.  The power is checked first, so that a
+  // zero mantissa does not let an unbounded power through.
+  const int64_t frac_count = static_cast<int64_t>(std::min<size_t>(parts.frac_count, size_t{1} << 40));
+  const int64_t power = parts.exponent - frac_count;
+  bool ok = power >= -ZORV_MPF_MAX_POWER && power <= ZORV_MPF_MAX_POWER && set_digits(num, parts, base) == 0;
   if (ok && num->size == 0) {
     set_zero(f);
   } else if (ok) {
-    // The value is digits·base^power.
-    const int64_t frac_count = static_cast<int64_t>(std::min<size_t>(parts.frac_count, size_t{1} << 40));
-    const int64_t power = parts.exponent - frac_count;
-    ok = power >= -ZORV_MPF_MAX_POWER && power <= ZORV_MPF_MAX_POWER;
-    if (ok) {
-      __zorvz_set_ui(den, 1);
-      multiply_by_power(power >= 0 ? num : den, base, power >= 0 ? power : -power);
-      ok = set_quotient(f, num, den, parts.negative);
-    }
+    __zorvz_set_ui(den, 1);
+    multiply_by_power(power >= 0 ? num : den, base, power >= 0 ? power : -power);
+    ok = set_quotient(f, num, den, parts.negative);
   }
   __zorvz_clear(num);
   __zorvz_clear(den);
