@@ -58,6 +58,14 @@ bool guard_after_intact(void *ptr, size_t size) {
   return std::memcmp(block_end(ptr, size), &expected, GUARD_BYTES) == 0;
 }
 
+// The raw block of a user area of size bytes, or a refusal, worded as the
+// library's default functions word memory they cannot get, when the guard
+// words would take the size past SIZE_MAX.
+size_t raw_size(size_t size) {
+  if (size > SIZE_MAX - 2 * GUARD_BYTES) fail("zorv: cannot allocate %llu bytes\n", static_cast<unsigned long long>(size));
+  return size + 2 * GUARD_BYTES;
+}
+
 // Sizes print as their low 32 bits, the width of "unsigned long" on the
 // platform the messages were made for.
 uint32_t low_bits(size_t size) { return static_cast<uint32_t>(size); }
@@ -66,12 +74,13 @@ uint32_t low_bits(size_t size) { return static_cast<uint32_t>(size); }
 
 void *tests_allocate(size_t size) {
   if (size == 0) fail("tests_allocate(): attempt to allocate 0 bytes\n");
+  const size_t raw_bytes = raw_size(size);
 
   auto *record = static_cast<tests_memory_record *>(__zorv_default_allocate(sizeof(tests_memory_record)));
   record->next = tests_memory_list;
   tests_memory_list = record;
 
-  char *raw = static_cast<char *>(__zorv_default_allocate(size + 2 * GUARD_BYTES));
+  char *raw = static_cast<char *>(__zorv_default_allocate(raw_bytes));
   void *ptr = raw + GUARD_BYTES;
   write_guards(ptr, size);
 
@@ -93,7 +102,7 @@ void *tests_reallocate(void *ptr, size_t old_size, size_t new_size) {
   if (!guard_after_intact(ptr, record->size)) fail("in realloc: redzone clobbered after block\n");
 
   char *raw = static_cast<char *>(
-      __zorv_default_reallocate(raw_block(ptr), old_size + 2 * GUARD_BYTES, new_size + 2 * GUARD_BYTES));
+      __zorv_default_reallocate(raw_block(ptr), old_size + 2 * GUARD_BYTES, raw_size(new_size)));
   void *new_ptr = raw + GUARD_BYTES;
   write_guards(new_ptr, new_size);
 

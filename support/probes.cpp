@@ -4,6 +4,9 @@
 #include <csignal>
 #include <cstdio>
 #include <cstring>
+#if !defined(_WIN32)
+#include <signal.h>
+#endif
 
 #include "support/misc.h"
 
@@ -66,6 +69,19 @@ int32_t tests_dbl_mant_bits() {
   }
 }
 
-void tests_sigfpe_handler(int) { std::longjmp(tests_sigfpe_target, 1); }
+// A handler runs with its signal blocked, and longjmp, unlike siglongjmp,
+// does not restore the mask that setjmp saw: SIGFPE is unblocked before the
+// jump, so that the next trap reaches a handler again instead of ending the
+// process.  (Windows neither blocks the signal nor keeps the handler: a
+// check installs it again for each trap.)
+void tests_sigfpe_handler(int) {
+#if !defined(_WIN32)
+  sigset_t fpe;
+  sigemptyset(&fpe);
+  sigaddset(&fpe, SIGFPE);
+  sigprocmask(SIG_UNBLOCK, &fpe, nullptr);
+#endif
+  std::longjmp(tests_sigfpe_target, 1);
+}
 
 void tests_sigfpe_done() { std::signal(SIGFPE, SIG_DFL); }

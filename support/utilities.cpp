@@ -77,7 +77,10 @@ mp_size_t mpn_diff_lowest(mp_srcptr first, mp_srcptr second, mp_size_t size) {
   return -1;
 }
 
+// A size of 0 or less has no highest index to start from (and size - 1
+// would overflow for INT32_MIN).
 mp_size_t mpn_diff_highest(mp_srcptr first, mp_srcptr second, mp_size_t size) {
+  if (size <= 0) return -1;
   for (mp_size_t i = size - 1; i >= 0; i--)
     if (first[i] != second[i]) return i;
   return -1;
@@ -94,6 +97,7 @@ mp_size_t byte_diff_lowest(const void *first, const void *second, mp_size_t size
 mp_size_t byte_diff_highest(const void *first, const void *second, mp_size_t size) {
   const auto *a = static_cast<const unsigned char *>(first);
   const auto *b = static_cast<const unsigned char *>(second);
+  if (size <= 0) return -1;
   for (mp_size_t i = size - 1; i >= 0; i--)
     if (a[i] != b[i]) return i;
   return -1;

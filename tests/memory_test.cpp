@@ -133,6 +133,21 @@ TEST_F(TrackerTest, MisuseEndsTheRunWithItsMessage) {
          tests_free(p, 4099);
        },
        "in free: redzone clobbered after block\n"},
+      // A size that the guard words would take past SIZE_MAX is refused
+      // as memory that cannot be had, before anything is recorded.
+      {"allocate the largest size", [] { tests_allocate(SIZE_MAX); },
+       "zorv: cannot allocate 18446744073709551615 bytes\n"},
+      {"allocate the smallest size that wraps", [] { tests_allocate(SIZE_MAX - 15); },
+       "zorv: cannot allocate 18446744073709551600 bytes\n"},
+      {"reallocate to a size that wraps", [] { tests_reallocate(allocate_bytes(24), 24, SIZE_MAX - 8); },
+       "zorv: cannot allocate 18446744073709551607 bytes\n"},
+      {"temporary block that wraps under the tracker",
+       [] {
+         tests_memory_start();
+         zorv_tmp_reentrant_t *mark = nullptr;
+         __zorv_tmp_reentrant_alloc(&mark, SIZE_MAX - 16);
+       },
+       "zorv: cannot allocate 18446744073709551615 bytes\n"},
       {"end with three blocks",
        [] {
          for (int i = 0; i < 3; i++) tests_allocate(8);

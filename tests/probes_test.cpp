@@ -75,4 +75,28 @@ TEST(Probes, SigfpeHandlerReturnsThroughSetjmp) {
       testing::ExitedWithCode(0), "");
 }
 
+// Installs the handler, traps, and comes back through the jump; a trap that
+// is not caught ends the process with failure_code.
+void trap_and_catch(int failure_code) {
+  std::signal(SIGFPE, tests_sigfpe_handler);
+  if (setjmp(tests_sigfpe_target) == 0) {
+    std::raise(SIGFPE);
+    std::exit(failure_code);
+  }
+}
+
+// The handler leaves SIGFPE deliverable, so a second trap is caught as the
+// first was (the handler is installed again for each, as Windows resets it).
+TEST(Probes, SigfpeHandlerCatchesTwoTrapsInARow) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        trap_and_catch(1);
+        trap_and_catch(2);
+        tests_sigfpe_done();
+        std::exit(0);
+      },
+      testing::ExitedWithCode(0), "");
+}
+
 }  // namespace

@@ -157,6 +157,7 @@ TEST(DiffLocators, FindTheLowestAndHighestDifference) {
   const DiffCase cases[] = {
       {{}, 4, -1, -1}, {{0}, 4, 0, 0}, {{3}, 4, 3, 3},    {{1, 3}, 4, 1, 3},
       {{0, 3}, 4, 0, 3}, {{3}, 3, -1, -1}, {{0}, 0, -1, -1}, {{0}, -1, -1, -1},
+      {{0}, INT32_MIN, -1, -1},
   };
   for (const DiffCase &c : cases) {
     SCOPED_TRACE(testing::Message() << "size " << c.size << ", " << c.changed.size() << " changed");
