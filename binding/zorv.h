@@ -103,7 +103,8 @@ typedef struct zorv_tmp_reentrant zorv_tmp_reentrant_t;
 ZORV_API void *__zorv_tmp_reentrant_alloc(zorv_tmp_reentrant_t **markp, size_t size);
 ZORV_API void __zorv_tmp_reentrant_free(zorv_tmp_reentrant_t *mark);
 
-/* Writes "file:line: assertion failed: text" to stderr and aborts. */
+/* Writes "file:line: zorv assertion failed: text" and a newline to stderr,
+   then aborts. */
 ZORV_API ZORV_NORETURN void __zorv_assert_fail(const char *file, int32_t line, const char *text);
 
 /* Limb vectors: addition, subtraction, comparison, copies. */
