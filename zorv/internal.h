@@ -17,8 +17,8 @@ static_assert(sizeof(mp_limb_t) * 8 == ZORV_LIMB_BITS);
 constexpr mp_limb_t LIMB_MAX = ~mp_limb_t{0};
 
 // Number of limbs that hold bits bits.
-constexpr mp_size_t limbs_for_bits(mp_bitcnt_t bits) {
-  return static_cast<mp_size_t>((uint64_t{bits} + ZORV_LIMB_BITS - 1) / ZORV_LIMB_BITS);
+constexpr mp_size_t limbs_for_bits(uint64_t bits) {
+  return static_cast<mp_size_t>((bits + ZORV_LIMB_BITS - 1) / ZORV_LIMB_BITS);
 }
 
 // Size of {p, n} without its high zero limbs.
@@ -69,10 +69,6 @@ mp_limb_t submul_1(mp_ptr rp, mp_srcptr ap, mp_size_t n, mp_limb_t v);
 
 // Makes room for n limbs in z, keeping its value; returns the limbs.
 mp_ptr mpz_grow(mpz_ptr z, mp_size_t n);
-
-// Fills bits bits at rp with alternating runs of ones and zeros, the top run
-// being ones when top_ones is set.
-void random_runs(zorv_randstate_ptr state, mp_ptr rp, uint64_t bits, bool top_ones);
 
 // Library allocation through the installed memory functions.
 inline mp_ptr allocate_limbs(mp_size_t n) {
