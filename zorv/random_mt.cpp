@@ -1,23 +1,21 @@
 // The Mersenne Twister MT19937: seeding from a value of any size, and the
 // generator's draws.
+#include <algorithm>
+
 #include "random.h"
+
+using zorv::MT_N;
+using zorv::MtState;
+using zorv::mt_next;
+using zorv::mt_state;
 
 namespace {
 
-constexpr int MT_N = 624;
 constexpr int MT_M = 397;
 constexpr uint32_t MT_DEFAULT_SEED = 5489;
 
-// The generator's working state, kept in the limb block of the seed object.
-struct MtState {
-  uint32_t mt[MT_N];
-  uint32_t index;
-  uint32_t unused;
-};
 constexpr mp_size_t MT_STATE_LIMBS = sizeof(MtState) / sizeof(mp_limb_t);
 static_assert(sizeof(MtState) % sizeof(mp_limb_t) == 0);
-
-MtState *mt_state(zorv_randstate_ptr state) { return reinterpret_cast<MtState *>(state->seed.d); }
 
 void mt_init_genrand(MtState *s, uint32_t seed) {
   s->mt[0] = seed;
@@ -48,25 +46,6 @@ void mt_init_by_array(MtState *s, mp_srcptr key, size_t length) {
   s->index = MT_N;
 }
 
-void mt_regenerate(MtState *s) {
-  uint32_t *mt = s->mt;
-  for (int i = 0; i < MT_N; i++) {
-    const uint32_t y = (mt[i] & 0x80000000u) | (mt[(i + 1) % MT_N] & 0x7fffffffu);
-    mt[i] = mt[(i + MT_M) % MT_N] ^ (y >> 1) ^ ((y & 1u) ? 0x9908b0dfu : 0u);
-  }
-  s->index = 0;
-}
-
-uint32_t mt_next(MtState *s) {
-  if (s->index >= MT_N) mt_regenerate(s);
-  uint32_t y = s->mt[s->index++];
-  y ^= y >> 11;
-  y ^= (y << 7) & 0x9d2c5680u;
-  y ^= (y << 15) & 0xefc60000u;
-  y ^= y >> 18;
-  return y;
-}
-
 // The key is the seed's magnitude in 32-bit words without high zero words;
 // the value 0 is the single word 0.  Equal values thus seed alike, whatever
 // the size of the object that holds them.
@@ -81,22 +60,70 @@ void mt_seed(zorv_randstate_ptr state, mpz_srcptr seed) {
   mt_init_by_array(mt_state(state), seed->d, words);
 }
 
+// Fills count limbs with two outputs each, a run of ready outputs at a time.
+void mt_fill_limbs(MtState *s, mp_ptr rp, mp_size_t count) {
+  while (count > 0) {
+    const mp_size_t ready = (MT_N - static_cast<mp_size_t>(s->index)) / 2;
+    if (ready == 0) {
+      // At most one output is left: the limb takes the next from a refill.
+      *rp++ = zorv::mt_next_limb(s);
+      count--;
+      continue;
+    }
+    const mp_size_t take = std::min(ready, count);
+    const uint32_t *words = s->out + s->index;
+    for (mp_size_t i = 0; i < take; i++) rp[i] = words[2 * i] | mp_limb_t{words[2 * i + 1]} << 32;
+    s->index += 2 * take;
+    rp += take;
+    count -= take;
+  }
+}
+
 // Each limb takes two 32-bit outputs, the first as its low half; a last limb
 // of at most 32 bits takes one.
 void mt_get(zorv_randstate_ptr state, mp_ptr rp, mp_bitcnt_t bits) {
   MtState *s = mt_state(state);
   const mp_size_t n = zorv::limbs_for_bits(bits);
-  for (mp_size_t i = 0; i < n; i++) {
-    const uint64_t left = bits - uint64_t{64} * i;
-    const mp_limb_t low = mt_next(s);
-    rp[i] = left <= 32 ? low : low | mp_limb_t{mt_next(s)} << 32;
-  }
-  if (bits % ZORV_LIMB_BITS != 0) rp[n - 1] &= (mp_limb_t{1} << (bits % ZORV_LIMB_BITS)) - 1;
+  const uint32_t last_bits = bits % ZORV_LIMB_BITS;
+  const bool short_last = last_bits != 0 && last_bits <= 32;
+  mt_fill_limbs(s, rp, short_last ? n - 1 : n);
+  if (short_last) rp[n - 1] = mt_next(s);
+  if (last_bits != 0) rp[n - 1] &= (mp_limb_t{1} << last_bits) - 1;
 }
 
-constexpr zorv_randfnptr_t MT_FUNCTIONS = {mt_seed, mt_get, zorv::limb_block_clear};
+// One step of the recurrence: the new word from the top bit of a word, the
+// low bits of the next and the word M ahead.
+uint32_t twist(uint32_t word, uint32_t next, uint32_t partner) {
+  const uint32_t y = (word & 0x80000000u) | (next & 0x7fffffffu);
+  return partner ^ (y >> 1) ^ ((0u - (y & 1u)) & 0x9908b0dfu);
+}
+
+uint32_t temper(uint32_t y) {
+  y ^= y >> 11;
+  y ^= (y << 7) & 0x9d2c5680u;
+  y ^= (y << 15) & 0xefc60000u;
+  return y ^ (y >> 18);
+}
 
 }  // namespace
+
+namespace zorv {
+
+constexpr zorv_randfnptr_t MT_FUNCTIONS = {mt_seed, mt_get, limb_block_clear};
+
+// The recurrence in three loops without remainders: the words below N - M
+// take their partner from the old words ahead, the others from the new
+// words behind, and the last wraps round to word 0.  The loops and the
+// tempering are plain enough for the compiler to vectorise.
+void mt_refill(MtState *s) {
+  uint32_t *mt = s->mt, *out = s->out;
+  for (int i = 0; i < MT_N - MT_M; i++) out[i] = temper(mt[i] = twist(mt[i], mt[i + 1], mt[i + MT_M]));
+  for (int i = MT_N - MT_M; i < MT_N - 1; i++) out[i] = temper(mt[i] = twist(mt[i], mt[i + 1], mt[i + MT_M - MT_N]));
+  out[MT_N - 1] = temper(mt[MT_N - 1] = twist(mt[MT_N - 1], mt[0], mt[MT_M - 1]));
+  s->index = 0;
+}
+
+}  // namespace zorv
 
 extern "C" {
 
@@ -105,7 +132,7 @@ void __zorv_randinit_mt_noseed(zorv_randstate_ptr state) {
   state->seed.size = 0;
   state->seed.d = zorv::allocate_limbs(MT_STATE_LIMBS);
   state->alg = 0;
-  state->fns = &MT_FUNCTIONS;
+  state->fns = &zorv::MT_FUNCTIONS;
   mt_init_genrand(mt_state(state), MT_DEFAULT_SEED);
 }
 
