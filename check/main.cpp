@@ -3,12 +3,12 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "check/cases.h"
 #include "refmpn/refmpn.h"
 #include "support/misc.h"
 
 namespace {
 
-constexpr int32_t CASES = 10000;
 constexpr mp_limb_t TOP_BIT = mp_limb_t{1} << 63;
 
 // Compares the fused routine with the two-pass reference over all n + 1
@@ -45,24 +45,9 @@ int main() {
 
   mpz_t scratch, op1, op2;
   __zorvz_inits(scratch, op1, op2, nullptr);
-  for (int32_t i = 0; i < CASES; i++) {
-    // Size range k in 2..11, then 10 + (k random bits) bits: 1 to 33 limbs.
-    __zorvz_urandomb(scratch, rands, 32);
-    const uint32_t k = __zorvz_get_ui(scratch) % 10 + 2;
-    __zorvz_urandomb(scratch, rands, k);
-    const mp_bitcnt_t bits = __zorvz_get_ui(scratch) + 10;
-
-    __zorvz_rrandomb(op1, rands, bits);
-    __zorvz_rrandomb(op2, rands, bits);
-    __zorvz_rrandomb(scratch, rands, 63);
-    const mp_limb_t u = __zorvz_getlimbn(scratch, 0);
-    __zorvz_rrandomb(scratch, rands, 63);
-    const mp_limb_t v = __zorvz_getlimbn(scratch, 0);
-
-    const auto n = static_cast<mp_size_t>(__zorvz_size(op1));
-    mp_srcptr b = __zorvz_limbs_read(op2);
-    mp_srcptr a = __zorvz_limbs_read(op1);
-    one_test(i, a, b, n, u, v);
+  for (int32_t i = 0; i < ADDADDMUL_CASES; i++) {
+    const AddaddmulCase c = draw_addaddmul_case(rands, scratch, op1, op2);
+    one_test(i, c.a, c.b, c.n, c.u, c.v);
   }
   __zorvz_clears(scratch, op1, op2, nullptr);
   return 0;

@@ -101,10 +101,6 @@ mp_limb_t submul_1(mp_ptr rp, mp_srcptr ap, mp_size_t n, mp_limb_t v);
 // Makes room for n limbs in z, keeping its value; returns the limbs.
 mp_ptr mpz_grow(mpz_ptr z, mp_size_t n);
 
-// Fills bits bits at rp with alternating runs of ones and zeros, the top run
-// being ones when top_ones is set.
-void random_runs(zorv_randstate_ptr state, mp_ptr rp, uint64_t bits, bool top_ones);
-
 // The library's one answer to exhausted memory, whether from the installed
 // functions' defaults or from its own scratch: a report of the size that was
 // asked for on stderr, then abort.

@@ -1,5 +1,5 @@
-// Integer objects: life cycle, access, conversion from text and from words,
-// and random values.
+// Integer objects: life cycle, access, and conversion from text and from
+// words.
 #include <bit>
 #include <cstdarg>
 #include <cstring>
@@ -201,27 +201,6 @@ void __zorvz_import(mpz_ptr z, size_t count, int order, size_t size, int endian,
   }
   if (acc_bits > 0) rp[filled++] = static_cast<mp_limb_t>(acc);
   z->size = zorv::normalized_size(rp, filled);
-}
-
-void __zorvz_urandomb(mpz_ptr z, zorv_randstate_ptr state, mp_bitcnt_t bits) {
-  const mp_size_t n = zorv::limbs_for_bits(bits);
-  if (n == 0) {
-    z->size = 0;
-    return;
-  }
-  const mp_ptr rp = zorv::mpz_grow(z, n);
-  state->fns->get(state, rp, bits);
-  z->size = zorv::normalized_size(rp, n);
-}
-
-void __zorvz_rrandomb(mpz_ptr z, zorv_randstate_ptr state, mp_bitcnt_t bits) {
-  const mp_size_t n = zorv::limbs_for_bits(bits);
-  if (n == 0) {
-    z->size = 0;
-    return;
-  }
-  zorv::random_runs(state, zorv::mpz_grow(z, n), bits, true);
-  z->size = n;
 }
 
 }  // extern "C"
