@@ -22,11 +22,20 @@
 #define ZORV_API __attribute__((visibility("default")))
 #endif
 
+/* Marks a routine that does not return.  It comes first in a declaration,
+   where C++ attributes, C11's _Noreturn and GNU attributes may all stand. */
 #if defined(__cplusplus)
 #define ZORV_NORETURN [[noreturn]]
-extern "C" {
-#else
+#elif defined(__STDC_VERSION__) && __STDC_VERSION__ >= 201112L
 #define ZORV_NORETURN _Noreturn
+#elif defined(__GNUC__)
+#define ZORV_NORETURN __attribute__((noreturn))
+#else
+#define ZORV_NORETURN
+#endif
+
+#if defined(__cplusplus)
+extern "C" {
 #endif
 
 #define ZORV_VERSION_MAJOR 10
@@ -105,7 +114,7 @@ ZORV_API void __zorv_tmp_reentrant_free(zorv_tmp_reentrant_t *mark);
 
 /* Writes "file:line: zorv assertion failed: text" and a newline to stderr,
    then aborts. */
-ZORV_API ZORV_NORETURN void __zorv_assert_fail(const char *file, int32_t line, const char *text);
+ZORV_NORETURN ZORV_API void __zorv_assert_fail(const char *file, int32_t line, const char *text);
 
 /* Limb vectors: addition, subtraction, comparison, copies. */
 ZORV_API mp_limb_t __zorvn_add_n(mp_ptr rp, mp_srcptr s1, mp_srcptr s2, mp_size_t n);
