@@ -58,3 +58,9 @@ function(zorv_fault_library name directory)
   target_compile_definitions(${name}_replaced PRIVATE ${ARG_ROUTINE}=${ARG_ROUTINE}_replaced)
   zorv_library(${name} ${directory} WITHOUT ${ARG_IN} SOURCES $<TARGET_OBJECTS:${name}_replaced> ${ARG_FAULT})
 endfunction()
+
+# The tables of zorv/tables.cpp are computed while compiling, in more steps
+# than Clang allows a constant evaluation by default.
+if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+  target_compile_options(zorv_tables_object PRIVATE -fconstexpr-steps=20000000)
+endif()

@@ -7,6 +7,10 @@
 // of high limbs plus the carries left over.
 #include "internal.h"
 
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(ZORV_NO_ASM)
+#include <cpuid.h>
+#endif
+
 using zorv::u128;
 
 namespace {
@@ -76,9 +80,14 @@ __attribute__((target("bmi2,adx"))) mp_limb_t addaddmul_adx(mp_ptr rp, mp_srcptr
   return high;
 }
 
+// BMI2 (mulx) and ADX (adcx, adox) from the structured extended feature
+// flags, leaf 7, in EBX.  Asked of cpuid directly, since not every compiler's
+// __builtin_cpu_supports knows "adx".
 bool cpu_has_adx() {
-  __builtin_cpu_init();  // this runs from a static initializer
-  return __builtin_cpu_supports("bmi2") && __builtin_cpu_supports("adx");
+  constexpr unsigned BMI2 = 1u << 8, ADX = 1u << 19;
+  unsigned eax, ebx, ecx, edx;
+  if (!__get_cpuid_count(7, 0, &eax, &ebx, &ecx, &edx)) return false;
+  return (ebx & BMI2) != 0 && (ebx & ADX) != 0;
 }
 
 const bool USE_ADX = cpu_has_adx();
