@@ -11,66 +11,68 @@ void refmpn_sub_ddmmss(mp_limb_t *rh, mp_limb_t *rl, mp_limb_t ah, mp_limb_t al,
 }
 
 mp_limb_t ref_addc_limb(mp_limb_t *w, mp_limb_t x, mp_limb_t y) {
-  REFMPN_ASSERT_LIMB (x);
-  REFMPN_ASSERT_LIMB (y);
+  REFMPN_ASSERT_LIMB(x);
+  REFMPN_ASSERT_LIMB(y);
   const mp_limb_t sum = x + y;
   *w = sum;
   return sum < x;
 }
 
 mp_limb_t ref_subc_limb(mp_limb_t *w, mp_limb_t x, mp_limb_t y) {
-  REFMPN_ASSERT_LIMB (x);
-  REFMPN_ASSERT_LIMB (y);
+  REFMPN_ASSERT_LIMB(x);
+  REFMPN_ASSERT_LIMB(y);
   const mp_limb_t difference = x - y;
   *w = difference;
   return difference > x;
 }
 
 mp_limb_t adc(mp_limb_t *w, mp_limb_t x, mp_limb_t y, mp_limb_t c) {
-  REFMPN_ASSERT_LIMB (x);
-  REFMPN_ASSERT_LIMB (y);
-  REFMPN_ASSERT (c == 0 || c == 1);
+  REFMPN_ASSERT_LIMB(x);
+  REFMPN_ASSERT_LIMB(y);
+  REFMPN_ASSERT(c == 0 || c == 1, "c == 0 || c == 1");
   // At most one of the two steps carries.
   const mp_limb_t r = ref_addc_limb(w, x, y);
   return r + ref_addc_limb(w, *w, c);
 }
 
 mp_limb_t sbb(mp_limb_t *w, mp_limb_t x, mp_limb_t y, mp_limb_t c) {
-  REFMPN_ASSERT_LIMB (x);
-  REFMPN_ASSERT_LIMB (y);
-  REFMPN_ASSERT (c == 0 || c == 1);
+  REFMPN_ASSERT_LIMB(x);
+  REFMPN_ASSERT_LIMB(y);
+  REFMPN_ASSERT(c == 0 || c == 1, "c == 0 || c == 1");
   const mp_limb_t r = ref_subc_limb(w, x, y);
   return r + ref_subc_limb(w, *w, c);
 }
 
 mp_limb_t refmpn_add_1(mp_ptr rp, mp_srcptr sp, mp_size_t size, mp_limb_t n) {
-  REFMPN_ASSERT (refmpn_overlap_fullonly_p (rp, sp, size));
-  REFMPN_ASSERT (size >= 1);
-  REFMPN_ASSERT_LIMB (n);
+  REFMPN_ASSERT(refmpn_overlap_fullonly_p(rp, sp, size), "refmpn_overlap_fullonly_p (rp, sp, size)");
+  REFMPN_ASSERT(size >= 1, "size >= 1");
+  REFMPN_ASSERT_LIMB(n);
   for (mp_size_t i = 0; i < size; i++) n = ref_addc_limb(&rp[i], sp[i], n);
   return n;
 }
 
 mp_limb_t refmpn_sub_1(mp_ptr rp, mp_srcptr sp, mp_size_t size, mp_limb_t n) {
-  REFMPN_ASSERT (refmpn_overlap_fullonly_p (rp, sp, size));
-  REFMPN_ASSERT (size >= 1);
-  REFMPN_ASSERT_LIMB (n);
+  REFMPN_ASSERT(refmpn_overlap_fullonly_p(rp, sp, size), "refmpn_overlap_fullonly_p (rp, sp, size)");
+  REFMPN_ASSERT(size >= 1, "size >= 1");
+  REFMPN_ASSERT_LIMB(n);
   for (mp_size_t i = 0; i < size; i++) n = ref_subc_limb(&rp[i], sp[i], n);
   return n;
 }
 
 mp_limb_t refmpn_add_nc(mp_ptr rp, mp_srcptr s1p, mp_srcptr s2p, mp_size_t size, mp_limb_t carry) {
-  REFMPN_ASSERT (refmpn_overlap_fullonly_two_p (rp, s1p, s2p, size));
-  REFMPN_ASSERT (carry == 0 || carry == 1);
-  REFMPN_ASSERT (size >= 1);
+  REFMPN_ASSERT(refmpn_overlap_fullonly_two_p(rp, s1p, s2p, size),
+                "refmpn_overlap_fullonly_two_p (rp, s1p, s2p, size)");
+  REFMPN_ASSERT(carry == 0 || carry == 1, "carry == 0 || carry == 1");
+  REFMPN_ASSERT(size >= 1, "size >= 1");
   for (mp_size_t i = 0; i < size; i++) carry = adc(&rp[i], s1p[i], s2p[i], carry);
   return carry;
 }
 
 mp_limb_t refmpn_sub_nc(mp_ptr rp, mp_srcptr s1p, mp_srcptr s2p, mp_size_t size, mp_limb_t carry) {
-  REFMPN_ASSERT (refmpn_overlap_fullonly_two_p (rp, s1p, s2p, size));
-  REFMPN_ASSERT (carry == 0 || carry == 1);
-  REFMPN_ASSERT (size >= 1);
+  REFMPN_ASSERT(refmpn_overlap_fullonly_two_p(rp, s1p, s2p, size),
+                "refmpn_overlap_fullonly_two_p (rp, s1p, s2p, size)");
+  REFMPN_ASSERT(carry == 0 || carry == 1, "carry == 0 || carry == 1");
+  REFMPN_ASSERT(size >= 1, "size >= 1");
   for (mp_size_t i = 0; i < size; i++) carry = sbb(&rp[i], s1p[i], s2p[i], carry);
   return carry;
 }
@@ -96,7 +98,7 @@ mp_limb_t refmpn_cnd_sub_n(mp_limb_t cnd, mp_ptr rp, mp_srcptr s1p, mp_srcptr s2
 }
 
 mp_limb_t refmpn_neg(mp_ptr rp, mp_srcptr sp, mp_size_t size) {
-  REFMPN_ASSERT (size >= 1);
+  REFMPN_ASSERT(size >= 1, "size >= 1");
   mp_ptr zero = refmpn_malloc_limbs(size);
   refmpn_fill(zero, size, 0);
   const mp_limb_t borrow = refmpn_sub_n(rp, zero, sp, size);
@@ -105,16 +107,16 @@ mp_limb_t refmpn_neg(mp_ptr rp, mp_srcptr sp, mp_size_t size) {
 }
 
 mp_limb_t refmpn_add(mp_ptr rp, mp_srcptr s1p, mp_size_t s1size, mp_srcptr s2p, mp_size_t s2size) {
-  REFMPN_ASSERT (s1size >= s2size);
-  REFMPN_ASSERT (s2size >= 1);
+  REFMPN_ASSERT(s1size >= s2size, "s1size >= s2size");
+  REFMPN_ASSERT(s2size >= 1, "s2size >= 1");
   mp_limb_t carry = refmpn_add_n(rp, s1p, s2p, s2size);
   if (s1size != s2size) carry = refmpn_add_1(rp + s2size, s1p + s2size, s1size - s2size, carry);
   return carry;
 }
 
 mp_limb_t refmpn_sub(mp_ptr rp, mp_srcptr s1p, mp_size_t s1size, mp_srcptr s2p, mp_size_t s2size) {
-  REFMPN_ASSERT (s1size >= s2size);
-  REFMPN_ASSERT (s2size >= 1);
+  REFMPN_ASSERT(s1size >= s2size, "s1size >= s2size");
+  REFMPN_ASSERT(s2size >= 1, "s2size >= 1");
   mp_limb_t borrow = refmpn_sub_n(rp, s1p, s2p, s2size);
   if (s1size != s2size) borrow = refmpn_sub_1(rp + s2size, s1p + s2size, s1size - s2size, borrow);
   return borrow;
@@ -122,10 +124,12 @@ mp_limb_t refmpn_sub(mp_ptr rp, mp_srcptr s1p, mp_size_t s1size, mp_srcptr s2p, 
 
 mp_limb_t refmpn_add_n_sub_nc(mp_ptr r1p, mp_ptr r2p, mp_srcptr s1p, mp_srcptr s2p, mp_size_t size,
                               mp_limb_t carry) {
-  REFMPN_ASSERT (! refmpn_overlap_p (r1p, size, r2p, size));
-  REFMPN_ASSERT (refmpn_overlap_fullonly_two_p (r1p, s1p, s2p, size));
-  REFMPN_ASSERT (refmpn_overlap_fullonly_two_p (r2p, s1p, s2p, size));
-  REFMPN_ASSERT (size >= 1);
+  REFMPN_ASSERT(!refmpn_overlap_p(r1p, size, r2p, size), "! refmpn_overlap_p (r1p, size, r2p, size)");
+  REFMPN_ASSERT(refmpn_overlap_fullonly_two_p(r1p, s1p, s2p, size),
+                "refmpn_overlap_fullonly_two_p (r1p, s1p, s2p, size)");
+  REFMPN_ASSERT(refmpn_overlap_fullonly_two_p(r2p, s1p, s2p, size),
+                "refmpn_overlap_fullonly_two_p (r2p, s1p, s2p, size)");
+  REFMPN_ASSERT(size >= 1, "size >= 1");
   // The sum waits in scratch until the difference has read both sources, so
   // either result may lie on either source.
   mp_ptr sum = refmpn_malloc_limbs(size);

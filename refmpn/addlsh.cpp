@@ -10,16 +10,16 @@ namespace {
 
 // The overlap, size and shift checks shared by the three general routines.
 void check_shifted_operands(mp_srcptr rp, mp_srcptr up, mp_srcptr vp, mp_size_t n, uint32_t s) {
-  REFMPN_ASSERT (refmpn_overlap_fullonly_two_p (rp, up, vp, n));
-  REFMPN_ASSERT (n >= 1);
-  REFMPN_ASSERT (0 < s && s < (64 - 0));
+  REFMPN_ASSERT(refmpn_overlap_fullonly_two_p(rp, up, vp, n), "refmpn_overlap_fullonly_two_p (rp, up, vp, n)");
+  REFMPN_ASSERT(n >= 1, "n >= 1");
+  REFMPN_ASSERT(0 < s && s < ZORV_LIMB_BITS, "0 < s && s < (64 - 0)");
 }
 
 // The bound that the addlsh and sublsh carries share: carry <= 2^s.  Once s
 // reaches 64 every limb is below 2^s, and shifting that far would be
 // undefined; the general routine then refuses the shift.
 void check_unsigned_carry(mp_limb_t carry, uint32_t s) {
-  if (s < ZORV_LIMB_BITS) REFMPN_ASSERT (carry <= (((mp_limb_t) 1LL) << s));
+  if (s < ZORV_LIMB_BITS) REFMPN_ASSERT(carry <= mp_limb_t{1} << s, "carry <= (((mp_limb_t) 1LL) << s)");
 }
 
 }  // namespace
@@ -69,7 +69,7 @@ int64_t refmpn_rsblsh_nc(mp_ptr rp, mp_srcptr up, mp_srcptr vp, mp_size_t n, uin
     // An arithmetic shift by 63 already leaves only the sign, so capping the
     // count keeps the check exact for every shift and defined beyond 63.
     const uint32_t s = shift < 63 ? shift : 63;
-    REFMPN_ASSERT (carry == -1 || (carry >> s) == 0);
+    REFMPN_ASSERT(carry == -1 || (carry >> s) == 0, "carry == -1 || (carry >> s) == 0");
   }
   const int64_t r = refmpn_rsblsh_n(rp, up, vp, n, shift);
   if (carry > 0) return r + static_cast<int64_t>(refmpn_add_1(rp, rp, n, static_cast<mp_limb_t>(carry)));
@@ -82,8 +82,8 @@ namespace {
 // entering at the top.
 mp_limb_t halve(mp_limb_t (*combine)(mp_ptr, mp_srcptr, mp_srcptr, mp_size_t), mp_ptr rp, mp_srcptr up,
                 mp_srcptr vp, mp_size_t n) {
-  REFMPN_ASSERT (refmpn_overlap_fullonly_two_p (rp, up, vp, n));
-  REFMPN_ASSERT (n >= 1);
+  REFMPN_ASSERT(refmpn_overlap_fullonly_two_p(rp, up, vp, n), "refmpn_overlap_fullonly_two_p (rp, up, vp, n)");
+  REFMPN_ASSERT(n >= 1, "n >= 1");
   const mp_limb_t top_bit = combine(rp, up, vp, n);
   const mp_limb_t shifted_out = __zorvn_rshift(rp, rp, n, 1);
   rp[n - 1] |= top_bit << (ZORV_LIMB_BITS - 1);

@@ -13,7 +13,7 @@ void accumulate(mp_ptr total, mp_limb_t limb) {
   const mp_limb_t c = ref_addc_limb(&total[0], total[0], limb);
   // Each total stays below size·B, far from 2^128.
   const mp_limb_t carry2 = ref_addc_limb(&total[1], total[1], c);
-  REFMPN_ASSERT (carry2 == 0);
+  REFMPN_ASSERT(carry2 == 0, "carry2 == 0");
 }
 
 // The loop shared by the family, after each routine's own checks: step is
@@ -31,47 +31,47 @@ mp_limb_t sum_with_error_terms(limb_step step, mp_ptr rp, mp_srcptr s1p, mp_srcp
 
 void check_err1(mp_srcptr rp, mp_srcptr s1p, mp_srcptr s2p, mp_srcptr ep, mp_srcptr yp, mp_size_t size,
                 mp_limb_t carry) {
-  REFMPN_ASSERT (refmpn_overlap_fullonly_p (rp, s1p, size));
-  REFMPN_ASSERT (refmpn_overlap_fullonly_p (rp, s2p, size));
-  REFMPN_ASSERT (! refmpn_overlap_p (rp, size, yp, size));
-  REFMPN_ASSERT (! refmpn_overlap_p (ep, 2, s1p, size));
-  REFMPN_ASSERT (! refmpn_overlap_p (ep, 2, s2p, size));
-  REFMPN_ASSERT (! refmpn_overlap_p (ep, 2, yp, size));
-  REFMPN_ASSERT (! refmpn_overlap_p (ep, 2, rp, size));
-  REFMPN_ASSERT (carry == 0 || carry == 1);
-  REFMPN_ASSERT (size >= 1);
+  REFMPN_ASSERT(refmpn_overlap_fullonly_p(rp, s1p, size), "refmpn_overlap_fullonly_p (rp, s1p, size)");
+  REFMPN_ASSERT(refmpn_overlap_fullonly_p(rp, s2p, size), "refmpn_overlap_fullonly_p (rp, s2p, size)");
+  REFMPN_ASSERT(!refmpn_overlap_p(rp, size, yp, size), "! refmpn_overlap_p (rp, size, yp, size)");
+  REFMPN_ASSERT(!refmpn_overlap_p(ep, 2, s1p, size), "! refmpn_overlap_p (ep, 2, s1p, size)");
+  REFMPN_ASSERT(!refmpn_overlap_p(ep, 2, s2p, size), "! refmpn_overlap_p (ep, 2, s2p, size)");
+  REFMPN_ASSERT(!refmpn_overlap_p(ep, 2, yp, size), "! refmpn_overlap_p (ep, 2, yp, size)");
+  REFMPN_ASSERT(!refmpn_overlap_p(ep, 2, rp, size), "! refmpn_overlap_p (ep, 2, rp, size)");
+  REFMPN_ASSERT(carry == 0 || carry == 1, "carry == 0 || carry == 1");
+  REFMPN_ASSERT(size >= 1, "size >= 1");
 }
 
 void check_err2(mp_srcptr rp, mp_srcptr s1p, mp_srcptr s2p, mp_srcptr ep, mp_srcptr y1p, mp_srcptr y2p,
                 mp_size_t size, mp_limb_t carry) {
-  REFMPN_ASSERT (refmpn_overlap_fullonly_p (rp, s1p, size));
-  REFMPN_ASSERT (refmpn_overlap_fullonly_p (rp, s2p, size));
-  REFMPN_ASSERT (! refmpn_overlap_p (rp, size, y1p, size));
-  REFMPN_ASSERT (! refmpn_overlap_p (rp, size, y2p, size));
-  REFMPN_ASSERT (! refmpn_overlap_p (ep, 4, s1p, size));
-  REFMPN_ASSERT (! refmpn_overlap_p (ep, 4, s2p, size));
-  REFMPN_ASSERT (! refmpn_overlap_p (ep, 4, y1p, size));
-  REFMPN_ASSERT (! refmpn_overlap_p (ep, 4, y2p, size));
-  REFMPN_ASSERT (! refmpn_overlap_p (ep, 4, rp, size));
-  REFMPN_ASSERT (carry == 0 || carry == 1);
-  REFMPN_ASSERT (size >= 1);
+  REFMPN_ASSERT(refmpn_overlap_fullonly_p(rp, s1p, size), "refmpn_overlap_fullonly_p (rp, s1p, size)");
+  REFMPN_ASSERT(refmpn_overlap_fullonly_p(rp, s2p, size), "refmpn_overlap_fullonly_p (rp, s2p, size)");
+  REFMPN_ASSERT(!refmpn_overlap_p(rp, size, y1p, size), "! refmpn_overlap_p (rp, size, y1p, size)");
+  REFMPN_ASSERT(!refmpn_overlap_p(rp, size, y2p, size), "! refmpn_overlap_p (rp, size, y2p, size)");
+  REFMPN_ASSERT(!refmpn_overlap_p(ep, 4, s1p, size), "! refmpn_overlap_p (ep, 4, s1p, size)");
+  REFMPN_ASSERT(!refmpn_overlap_p(ep, 4, s2p, size), "! refmpn_overlap_p (ep, 4, s2p, size)");
+  REFMPN_ASSERT(!refmpn_overlap_p(ep, 4, y1p, size), "! refmpn_overlap_p (ep, 4, y1p, size)");
+  REFMPN_ASSERT(!refmpn_overlap_p(ep, 4, y2p, size), "! refmpn_overlap_p (ep, 4, y2p, size)");
+  REFMPN_ASSERT(!refmpn_overlap_p(ep, 4, rp, size), "! refmpn_overlap_p (ep, 4, rp, size)");
+  REFMPN_ASSERT(carry == 0 || carry == 1, "carry == 0 || carry == 1");
+  REFMPN_ASSERT(size >= 1, "size >= 1");
 }
 
 void check_err3(mp_srcptr rp, mp_srcptr s1p, mp_srcptr s2p, mp_srcptr ep, mp_srcptr y1p, mp_srcptr y2p,
                 mp_srcptr y3p, mp_size_t size, mp_limb_t carry) {
-  REFMPN_ASSERT (refmpn_overlap_fullonly_p (rp, s1p, size));
-  REFMPN_ASSERT (refmpn_overlap_fullonly_p (rp, s2p, size));
-  REFMPN_ASSERT (! refmpn_overlap_p (rp, size, y1p, size));
-  REFMPN_ASSERT (! refmpn_overlap_p (rp, size, y2p, size));
-  REFMPN_ASSERT (! refmpn_overlap_p (rp, size, y3p, size));
-  REFMPN_ASSERT (! refmpn_overlap_p (ep, 6, s1p, size));
-  REFMPN_ASSERT (! refmpn_overlap_p (ep, 6, s2p, size));
-  REFMPN_ASSERT (! refmpn_overlap_p (ep, 6, y1p, size));
-  REFMPN_ASSERT (! refmpn_overlap_p (ep, 6, y2p, size));
-  REFMPN_ASSERT (! refmpn_overlap_p (ep, 6, y3p, size));
-  REFMPN_ASSERT (! refmpn_overlap_p (ep, 6, rp, size));
-  REFMPN_ASSERT (carry == 0 || carry == 1);
-  REFMPN_ASSERT (size >= 1);
+  REFMPN_ASSERT(refmpn_overlap_fullonly_p(rp, s1p, size), "refmpn_overlap_fullonly_p (rp, s1p, size)");
+  REFMPN_ASSERT(refmpn_overlap_fullonly_p(rp, s2p, size), "refmpn_overlap_fullonly_p (rp, s2p, size)");
+  REFMPN_ASSERT(!refmpn_overlap_p(rp, size, y1p, size), "! refmpn_overlap_p (rp, size, y1p, size)");
+  REFMPN_ASSERT(!refmpn_overlap_p(rp, size, y2p, size), "! refmpn_overlap_p (rp, size, y2p, size)");
+  REFMPN_ASSERT(!refmpn_overlap_p(rp, size, y3p, size), "! refmpn_overlap_p (rp, size, y3p, size)");
+  REFMPN_ASSERT(!refmpn_overlap_p(ep, 6, s1p, size), "! refmpn_overlap_p (ep, 6, s1p, size)");
+  REFMPN_ASSERT(!refmpn_overlap_p(ep, 6, s2p, size), "! refmpn_overlap_p (ep, 6, s2p, size)");
+  REFMPN_ASSERT(!refmpn_overlap_p(ep, 6, y1p, size), "! refmpn_overlap_p (ep, 6, y1p, size)");
+  REFMPN_ASSERT(!refmpn_overlap_p(ep, 6, y2p, size), "! refmpn_overlap_p (ep, 6, y2p, size)");
+  REFMPN_ASSERT(!refmpn_overlap_p(ep, 6, y3p, size), "! refmpn_overlap_p (ep, 6, y3p, size)");
+  REFMPN_ASSERT(!refmpn_overlap_p(ep, 6, rp, size), "! refmpn_overlap_p (ep, 6, rp, size)");
+  REFMPN_ASSERT(carry == 0 || carry == 1, "carry == 0 || carry == 1");
+  REFMPN_ASSERT(size >= 1, "size >= 1");
 }
 
 }  // namespace

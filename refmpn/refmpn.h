@@ -1,6 +1,6 @@
 // The reference arithmetic: plain, independent limb-vector routines that
 // checks use as oracles.  Every precondition is an always-on assertion that
-// reports the exact text of its condition through __zorv_assert_fail.
+// reports a fixed text through __zorv_assert_fail.
 #ifndef REFMPN_REFMPN_H
 #define REFMPN_REFMPN_H
 
@@ -12,13 +12,10 @@
 // The file name that reference assertions report.
 #define REFMPN_FILE "refmpn"
 
-// Checks expr and, when it is false, reports its text and ends the process.
-// The text is that of the condition as written, so conditions are written in
-// the spacing that their reports show.
-#define REFMPN_ASSERT(expr) ((expr) ? (void)0 : __zorv_assert_fail(REFMPN_FILE, __LINE__, #expr))
-
-// Checks that a carry or borrow expression yields 0.
-#define REFMPN_ASSERT_NOCARRY(expr) REFMPN_ASSERT((expr) == 0)
+// Checks cond and, when it is false, reports text and ends the process.  The
+// report text is given apart from the condition: checks match it to the
+// letter, so it stays as it is however the condition is written.
+#define REFMPN_ASSERT(cond, text) ((cond) ? (void)0 : __zorv_assert_fail(REFMPN_FILE, __LINE__, text))
 
 // ---- Limb vectors, overlap rules and allocation ----
 
@@ -79,12 +76,8 @@ int refmpn_equal_anynail(mp_srcptr xp, mp_srcptr yp, mp_size_t size);
 
 // No limb has bits above its 64 numeric ones, so the mask is zero and the
 // check always passes; it stands where a limb operand enters a routine.
-#define REFMPN_NAIL_MASK (mp_limb_t{0})
-#define REFMPN_ASSERT_LIMB(limb)                           \
-  do {                                                     \
-    const mp_limb_t __nail = (limb) & REFMPN_NAIL_MASK;    \
-    REFMPN_ASSERT (__nail == 0);                           \
-  } while (0)
+constexpr mp_limb_t REFMPN_NAIL_MASK = 0;
+#define REFMPN_ASSERT_LIMB(limb) REFMPN_ASSERT(((limb) & REFMPN_NAIL_MASK) == 0, "__nail == 0")
 
 // ah:al - bh:bl modulo 2^128 into *rh:*rl.
 void refmpn_sub_ddmmss(mp_limb_t *rh, mp_limb_t *rl, mp_limb_t ah, mp_limb_t al, mp_limb_t bh, mp_limb_t bl);
@@ -242,18 +235,16 @@ mp_limb_t refmpn_lshift_or_copy_any(mp_ptr rp, mp_srcptr sp, mp_size_t size, uin
 
 // ---- Multi-limb multiplication ----
 
-// Checks that a limb count is not negative; the report reads "(count) >= 0"
-// in the caller's spelling of the count.
-#define REFMPN_ASSERT_COUNT(count) REFMPN_ASSERT ((count) >= 0)
-// Zeroes {dst, count} for a count already checked; a nonempty range is
-// checked once more as "__n > 0".
-#define REFMPN_ZERO_RANGE(dst, count)                          \
-  do {                                                         \
-    const mp_size_t __n = (count);                             \
-    if (__n != 0) {                                            \
-      REFMPN_ASSERT (__n > 0);                                 \
-      for (mp_size_t __i = 0; __i < __n; __i++) (dst)[__i] = 0; \
-    }                                                          \
+// Zeroes {dst, count} for a count already checked not to be negative; a
+// nonempty range is checked once more, reported as "__n > 0".
+#define REFMPN_ZERO_RANGE(dst, count)                                       \
+  do {                                                                      \
+    const mp_size_t zero_count = (count);                                   \
+    if (zero_count != 0) {                                                  \
+      REFMPN_ASSERT(zero_count > 0, "__n > 0");                             \
+      for (mp_size_t zero_index = 0; zero_index < zero_count; zero_index++) \
+        (dst)[zero_index] = 0;                                              \
+    }                                                                       \
   } while (0)
 
 // {prodp, usize + vsize} = {up, usize}·{vp, vsize}, usize >= vsize >= 1, by
@@ -314,6 +305,8 @@ void refmpn_random2(mp_ptr rp, mp_size_t size);
 
 // ---- Division by a single limb ----
 
+// The top bit of a limb, set in every normalised divisor.
+constexpr mp_limb_t REFMPN_LIMB_HIGHBIT = mp_limb_t{1} << (ZORV_LIMB_BITS - 1);
 // Number of zero bits above the highest set bit of x, for x != 0.
 int refmpn_count_leading_zeros(mp_limb_t x);
 // (h·B + l) / d for h < d: returns the quotient, the remainder to *rp.
