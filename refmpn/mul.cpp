@@ -30,7 +30,8 @@ struct ToomChoice {
   mp_size_t scratch;  // limbs
 };
 
-// The Toom routine and its scratch size for chunks of vn >= 114 limbs.
+// The Toom routine and its scratch size for chunks of vn limbs, from
+// MUL_TOOM22_THRESHOLD on.
 ToomChoice toom_for(mp_size_t vn) {
   if (vn < MUL_TOOM33_THRESHOLD) return {__zorvn_toom22_mul, 2 * vn + 128};
   if (vn < MUL_TOOM44_THRESHOLD) return {__zorvn_toom33_mul, 3 * vn + 64};
@@ -38,8 +39,9 @@ ToomChoice toom_for(mp_size_t vn) {
   return {__zorvn_toom6h_mul, mpn_toom6h_mul_itch(vn, vn)};
 }
 
-// {wp, un + vn} = {up, un}·{vp, vn} for vn >= 114, chunk by chunk: the low vn
-// limbs of wp always hold the part of the product above the chunks done.
+// {wp, un + vn} = {up, un}·{vp, vn} for vn >= MUL_TOOM22_THRESHOLD, chunk by
+// chunk: the low vn limbs of wp always hold the part of the product above the
+// chunks done.
 void mul_by_chunks(mp_ptr wp, mp_srcptr up, mp_size_t un, mp_srcptr vp, mp_size_t vn) {
   REFMPN_ASSERT(vn >= 0, "(vn) >= 0");
   REFMPN_ZERO_RANGE(wp, vn);
