@@ -120,40 +120,24 @@ mp_limb_t refmpn_addmul_N(mp_ptr dst, mp_srcptr src, mp_size_t size, mp_srcptr m
   return top;
 }
 
-mp_limb_t refmpn_mul_2(mp_ptr dst, mp_srcptr src, mp_size_t size, mp_srcptr mult) {
-  return refmpn_mul_N(dst, src, size, mult, 2);
-}
-mp_limb_t refmpn_mul_3(mp_ptr dst, mp_srcptr src, mp_size_t size, mp_srcptr mult) {
-  return refmpn_mul_N(dst, src, size, mult, 3);
-}
-mp_limb_t refmpn_mul_4(mp_ptr dst, mp_srcptr src, mp_size_t size, mp_srcptr mult) {
-  return refmpn_mul_N(dst, src, size, mult, 4);
-}
-mp_limb_t refmpn_mul_5(mp_ptr dst, mp_srcptr src, mp_size_t size, mp_srcptr mult) {
-  return refmpn_mul_N(dst, src, size, mult, 5);
-}
-mp_limb_t refmpn_mul_6(mp_ptr dst, mp_srcptr src, mp_size_t size, mp_srcptr mult) {
-  return refmpn_mul_N(dst, src, size, mult, 6);
-}
+// The members with a fixed multiplier size forward to the general routines:
+// FIXED_SIZE(mul, 2) defines refmpn_mul_2, and so on.
+#define FIXED_SIZE(family, msize)                                                                  \
+  mp_limb_t refmpn_##family##_##msize(mp_ptr dst, mp_srcptr src, mp_size_t size, mp_srcptr mult) { \
+    return refmpn_##family##_N(dst, src, size, mult, msize);                                       \
+  }
 
-mp_limb_t refmpn_addmul_2(mp_ptr dst, mp_srcptr src, mp_size_t size, mp_srcptr mult) {
-  return refmpn_addmul_N(dst, src, size, mult, 2);
-}
-mp_limb_t refmpn_addmul_3(mp_ptr dst, mp_srcptr src, mp_size_t size, mp_srcptr mult) {
-  return refmpn_addmul_N(dst, src, size, mult, 3);
-}
-mp_limb_t refmpn_addmul_4(mp_ptr dst, mp_srcptr src, mp_size_t size, mp_srcptr mult) {
-  return refmpn_addmul_N(dst, src, size, mult, 4);
-}
-mp_limb_t refmpn_addmul_5(mp_ptr dst, mp_srcptr src, mp_size_t size, mp_srcptr mult) {
-  return refmpn_addmul_N(dst, src, size, mult, 5);
-}
-mp_limb_t refmpn_addmul_6(mp_ptr dst, mp_srcptr src, mp_size_t size, mp_srcptr mult) {
-  return refmpn_addmul_N(dst, src, size, mult, 6);
-}
-mp_limb_t refmpn_addmul_7(mp_ptr dst, mp_srcptr src, mp_size_t size, mp_srcptr mult) {
-  return refmpn_addmul_N(dst, src, size, mult, 7);
-}
-mp_limb_t refmpn_addmul_8(mp_ptr dst, mp_srcptr src, mp_size_t size, mp_srcptr mult) {
-  return refmpn_addmul_N(dst, src, size, mult, 8);
-}
+FIXED_SIZE(mul, 2)
+FIXED_SIZE(mul, 3)
+FIXED_SIZE(mul, 4)
+FIXED_SIZE(mul, 5)
+FIXED_SIZE(mul, 6)
+FIXED_SIZE(addmul, 2)
+FIXED_SIZE(addmul, 3)
+FIXED_SIZE(addmul, 4)
+FIXED_SIZE(addmul, 5)
+FIXED_SIZE(addmul, 6)
+FIXED_SIZE(addmul, 7)
+FIXED_SIZE(addmul, 8)
+
+#undef FIXED_SIZE
