@@ -5,14 +5,11 @@
 #include <random>
 
 #include "refmpn/refmpn.h"
-#include "tests/refmpn_oracle.h"
+#include "tests/oracle.h"
 
 namespace {
 
-using oracle::HIGH_BIT;
-using oracle::Limbs;
-using oracle::ONES;
-using oracle::u128;
+using oracle::with_guard;
 
 constexpr mp_limb_t EDGE_LIMBS[] = {0, 1, 2, 0xffffffff, 0x100000000, HIGH_BIT - 1, HIGH_BIT, ONES - 1, ONES};
 
@@ -55,12 +52,6 @@ TEST(RefmpnCarry, HandCheckedEdges) {
   EXPECT_EQ(rh, ONES);
   EXPECT_EQ(rl, ONES);
 }
-
-// A result vector with a guard limb behind it, so that writing past the end
-// shows up.
-constexpr mp_limb_t GUARD = 0x6a09e667f3bcc908;
-
-Limbs with_guard(Limbs v) { return oracle::concat(std::move(v), {GUARD}); }
 
 // The equal-length forms out of place and over every aliasing they accept.
 TEST(RefmpnAddSub, EqualLengthFormsAgainstWideArithmetic) {

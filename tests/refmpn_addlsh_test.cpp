@@ -5,13 +5,9 @@
 #include <random>
 
 #include "refmpn/refmpn.h"
-#include "tests/refmpn_oracle.h"
+#include "tests/oracle.h"
 
 namespace {
-
-using oracle::HIGH_BIT;
-using oracle::Limbs;
-using oracle::ONES;
 
 enum class Kind { addlsh, sublsh, rsblsh, rsh1add, rsh1sub };
 // Which operand the result vector replaces.
@@ -131,7 +127,6 @@ mp_limb_t random_carry(std::mt19937_64 &gen, Kind kind, uint32_t s) {
 }
 
 TEST(RefmpnAddlsh, EveryMemberAgainstWideArithmetic) {
-  constexpr mp_limb_t GUARD = 0xa54ff53a5f1d36f1;
   std::mt19937_64 gen(41);
   for (const Member &m : MEMBERS) {
     for (mp_size_t n = 1; n <= 4; n++) {

@@ -6,33 +6,17 @@
 #include <random>
 
 #include "refmpn/refmpn.h"
-#include "tests/refmpn_oracle.h"
+#include "tests/oracle.h"
 #include "tests/toom_fault.h"
 
 namespace {
-
-using oracle::HIGH_BIT;
-using oracle::Limbs;
-using oracle::ONES;
-using oracle::u128;
-
-constexpr mp_limb_t GUARD = 0xa54ff53a5f1d36f1;
-
-// a < b as numbers, for vectors of any lengths.
-bool less(const Limbs &a, const Limbs &b) {
-  for (size_t i = std::max(a.size(), b.size()); i-- > 0;) {
-    const mp_limb_t x = i < a.size() ? a[i] : 0, y = i < b.size() ? b[i] : 0;
-    if (x != y) return x < y;
-  }
-  return false;
-}
 
 // Expects q·d + r = n and r < d, over every limb of both sides.
 void expect_division(const Limbs &n, const Limbs &d, const Limbs &q, const Limbs &r) {
   const Limbs back = oracle::add(oracle::mul(q, d), r);
   const size_t size = std::max(back.size(), n.size());
   EXPECT_EQ(oracle::low(back, size), oracle::low(n, size));
-  EXPECT_TRUE(less(r, d));
+  EXPECT_TRUE(oracle::less(r, d));
 }
 
 // Divisors with bit 63 of the top limb set, or with the top limb nonzero.
@@ -256,9 +240,8 @@ TEST(RefmpnDivToomFault, MultiplyingBackCatchesTheWrongProduct) {
       {"114-limb quotient and divisor",
        [] {
          std::mt19937_64 gen(106);
-         Limbs q(114), d(114);
-         for (mp_limb_t &limb : q) limb = gen();
-         for (mp_limb_t &limb : d) limb = gen();
+         const Limbs q = oracle::uniform_limbs(gen, 114);
+         Limbs d = oracle::uniform_limbs(gen, 114);
          d.back() |= HIGH_BIT;
          // The product is computed here, so it is exact; its top 114 limbs
          // are below d and the division's high quotient limb is 0.

@@ -6,13 +6,9 @@
 #include <random>
 
 #include "refmpn/refmpn.h"
-#include "tests/refmpn_oracle.h"
+#include "tests/oracle.h"
 
 namespace {
-
-using oracle::Limbs;
-using oracle::ONES;
-using oracle::u128;
 
 struct ErrVariant {
   const char *name;
@@ -60,7 +56,6 @@ bool carries_out_of(const ErrVariant &v, const Limbs &s1, const Limbs &s2, mp_li
 enum class Placement { apart, on_s1, on_s2 };
 
 TEST(RefmpnErrTerm, SumsAndAccumulatorsAgainstPrefixCarries) {
-  constexpr mp_limb_t GARBAGE = 0x510e527fade682d1;
   std::mt19937_64 gen(31);
   for (const ErrVariant &v : VARIANTS) {
     for (mp_size_t n = 1; n <= 8; n++) {
@@ -83,7 +78,7 @@ TEST(RefmpnErrTerm, SumsAndAccumulatorsAgainstPrefixCarries) {
             expected_errors[2 * j + 1] = static_cast<mp_limb_t>(total >> 64);
           }
 
-          Limbs x1 = s1, x2 = s2, apart(n, GARBAGE);
+          Limbs x1 = s1, x2 = s2, apart(n, GUARD);
           const mp_ptr rp = placement == Placement::on_s1   ? x1.data()
                             : placement == Placement::on_s2 ? x2.data()
                                                             : apart.data();
@@ -91,13 +86,13 @@ TEST(RefmpnErrTerm, SumsAndAccumulatorsAgainstPrefixCarries) {
           // goes there: y must stay clear of the result.
           const bool y_on_s1 = round == 1 && placement != Placement::on_s1;
           const mp_srcptr y[] = {y_on_s1 ? x1.data() : ys[0].data(), ys[1].data(), ys[2].data()};
-          Limbs ep(2 * v.count + 1, GARBAGE);
+          Limbs ep(2 * v.count + 1, GUARD);
           const mp_limb_t result = v.run(rp, x1.data(), x2.data(), ep.data(), y, n, carry);
           SCOPED_TRACE(testing::Message() << v.name << " n " << n << " placement " << static_cast<int>(placement)
                                           << " round " << round);
           EXPECT_EQ(result, whole[n] & 1);
           EXPECT_EQ(Limbs(rp, rp + n), oracle::low(whole, n));
-          EXPECT_EQ(ep, oracle::concat(expected_errors, {GARBAGE}));
+          EXPECT_EQ(ep, oracle::with_guard(expected_errors));
         }
       }
     }

@@ -7,26 +7,13 @@
 #include <random>
 
 #include "refmpn/refmpn.h"
-#include "tests/refmpn_oracle.h"
+#include "tests/oracle.h"
 #include "tests/toom_fault.h"
 
 namespace {
 
-using oracle::HIGH_BIT;
-using oracle::Limbs;
-using oracle::ONES;
-
-constexpr mp_limb_t GUARD = 0x510e527fade682d1;
-
-Limbs with_guard(Limbs v) { return oracle::concat(std::move(v), {GUARD}); }
-
-bool less(const Limbs &a, const Limbs &b) {
-  for (size_t i = std::max(a.size(), b.size()); i-- > 0;) {
-    const mp_limb_t x = i < a.size() ? a[i] : 0, y = i < b.size() ? b[i] : 0;
-    if (x != y) return x < y;
-  }
-  return false;
-}
+using oracle::less;
+using oracle::with_guard;
 
 // floor(n / d) for nonzero d, one bit at a time.
 Limbs long_division(const Limbs &n, const Limbs &d) {
@@ -40,12 +27,6 @@ Limbs long_division(const Limbs &n, const Limbs &d) {
     }
   }
   return q;
-}
-
-Limbs random_vector(std::mt19937_64 &gen, size_t n) {
-  Limbs v(n);
-  for (mp_limb_t &limb : v) limb = gen();
-  return v;
 }
 
 Limbs reciprocal(const Limbs &u) {
@@ -117,7 +98,7 @@ TEST(RefmpnInvert, LargeScratchFromTheTemporaryAllocator) {
   std::mt19937_64 gen(113);
   for (mp_size_t n : {2032, 2033}) {
     SCOPED_TRACE(testing::Message() << "n " << n);
-    Limbs u = random_vector(gen, n);
+    Limbs u = oracle::uniform_limbs(gen, n);
     u[n - 1] |= HIGH_BIT;
     Limbs r;
     const TemporaryBlocks seen = count_temporary_blocks([&] { r = reciprocal(u); });
@@ -170,7 +151,7 @@ TEST(RefmpnBinvert, LargeScratchFromTheTemporaryAllocator) {
   std::mt19937_64 gen(115);
   for (mp_size_t n : {2032, 2033}) {
     SCOPED_TRACE(testing::Message() << "n " << n);
-    Limbs u = random_vector(gen, n);
+    Limbs u = oracle::uniform_limbs(gen, n);
     u[0] |= 1;
     Limbs r;
     const TemporaryBlocks seen = count_temporary_blocks([&] { r = binverse(u); });
@@ -277,7 +258,7 @@ TEST(RefmpnInverseToomFault, ProvingTheInverseCatchesTheWrongProduct) {
       {"114 limbs",
        [] {
          std::mt19937_64 gen(117);
-         Limbs u = random_vector(gen, 114);
+         Limbs u = oracle::uniform_limbs(gen, 114);
          u[0] |= 1;
          binverse(u);
        },

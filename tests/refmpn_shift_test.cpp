@@ -5,14 +5,9 @@
 #include <random>
 
 #include "refmpn/refmpn.h"
-#include "tests/refmpn_oracle.h"
+#include "tests/oracle.h"
 
 namespace {
-
-using oracle::HIGH_BIT;
-using oracle::Limbs;
-using oracle::ONES;
-using oracle::u128;
 
 TEST(RefmpnShift, LimbMakersAgainstWideShifts) {
   std::mt19937_64 gen(21);
@@ -72,7 +67,6 @@ TEST(RefmpnShift, EveryCountSizeAndPlacementAgainstBitByBit) {
       {"rshift_or_copy_any", refmpn_rshift_or_copy_any, false, false, Placement::apart},
       {"lshift_or_copy_any", refmpn_lshift_or_copy_any, true, false, Placement::in_place},
   };
-  constexpr mp_limb_t GUARD = 0x3c6ef372fe94f82b;
   std::mt19937_64 gen(22);
   for (const ShiftCase &c : cases) {
     for (mp_size_t n = 1; n <= 5; n++) {
