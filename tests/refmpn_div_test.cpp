@@ -171,62 +171,48 @@ TEST(RefmpnMod2, AgainstWideRemainder) {
 
 mp_limb_t buffer[64];
 
+// Limbs with the top bit set everywhere, so that any two of them make a
+// normalised divisor and any of them a nonzero dividend.  A death test's
+// child runs the test up to its statement, so filling the buffer first
+// serves every case.
 void fill_buffer() {
   for (mp_limb_t &limb : buffer) limb = HIGH_BIT | 5;
 }
 
+// The two-limb divisor at buffer + 20 with the top limb top.
+mp_srcptr divisor_with_top(mp_limb_t top) {
+  buffer[21] = top;
+  return buffer + 20;
+}
+
+const mp_limb_t ZERO[2] = {0, 0}, ONE[2] = {1, 0}, TOP_BIT[2] = {0, HIGH_BIT};
+
 TEST(RefmpnDivDeath, PreconditionsReportTheirText) {
+  fill_buffer();
   oracle::expect_deaths({
-      {"sb_div_qr negative size", [] { refmpn_sb_div_qr(buffer + 40, buffer, -1, buffer + 20, 2); },
-       "size >= 0"},
-      {"sb_div_qr short dividend", [] { fill_buffer(); refmpn_sb_div_qr(buffer + 40, buffer, 1, buffer + 20, 2); },
+      {"sb_div_qr negative size", [] { refmpn_sb_div_qr(buffer + 40, buffer, -1, buffer + 20, 2); }, "size >= 0"},
+      {"sb_div_qr short dividend", [] { refmpn_sb_div_qr(buffer + 40, buffer, 1, buffer + 20, 2); },
        "nsize >= dsize"},
-      {"sb_div_qr one-limb divisor", [] { fill_buffer(); refmpn_sb_div_qr(buffer + 40, buffer, 3, buffer + 20, 1); },
-       "dsize >= 2"},
-      {"sb_div_qr unnormalised divisor",
-       [] {
-         fill_buffer();
-         buffer[21] = 1;
-         refmpn_sb_div_qr(buffer + 40, buffer, 3, buffer + 20, 2);
-       },
+      {"sb_div_qr one-limb divisor", [] { refmpn_sb_div_qr(buffer + 40, buffer, 3, buffer + 20, 1); }, "dsize >= 2"},
+      {"sb_div_qr unnormalised divisor", [] { refmpn_sb_div_qr(buffer + 40, buffer, 3, divisor_with_top(1), 2); },
        "dp[dsize-1] & (((mp_limb_t) 1LL) << ((64 - 0)-1))"},
       {"sb_div_qr quotient reaching into the dividend from far below",
-       [] { fill_buffer(); refmpn_sb_div_qr(buffer + 10, buffer + 13, 6, buffer + 30, 2); },
+       [] { refmpn_sb_div_qr(buffer + 10, buffer + 13, 6, buffer + 30, 2); },
        "! refmpn_overlap_p (qp, nsize-dsize, np, nsize) || qp+dsize >= np"},
-      {"tdiv_qr fraction limbs", [] { fill_buffer(); refmpn_tdiv_qr(buffer + 40, buffer + 50, 1, buffer, 3, buffer + 20, 2); },
+      {"tdiv_qr fraction limbs", [] { refmpn_tdiv_qr(buffer + 40, buffer + 50, 1, buffer, 3, buffer + 20, 2); },
        "qxn == 0"},
-      {"tdiv_qr empty divisor", [] { fill_buffer(); refmpn_tdiv_qr(buffer + 40, buffer + 50, 0, buffer, 3, buffer + 20, 0); },
+      {"tdiv_qr empty divisor", [] { refmpn_tdiv_qr(buffer + 40, buffer + 50, 0, buffer, 3, buffer + 20, 0); },
        "dsize > 0"},
       {"tdiv_qr zero top limb",
-       [] {
-         fill_buffer();
-         buffer[21] = 0;
-         refmpn_tdiv_qr(buffer + 40, buffer + 50, 0, buffer, 3, buffer + 20, 2);
-       },
-       "dp[dsize-1] != 0"},
-      {"tdiv_qr short dividend", [] { fill_buffer(); refmpn_tdiv_qr(buffer + 40, buffer + 50, 0, buffer, 1, buffer + 20, 3); },
+       [] { refmpn_tdiv_qr(buffer + 40, buffer + 50, 0, buffer, 3, divisor_with_top(0), 2); }, "dp[dsize-1] != 0"},
+      {"tdiv_qr short dividend", [] { refmpn_tdiv_qr(buffer + 40, buffer + 50, 0, buffer, 1, buffer + 20, 3); },
        "nsize >= dsize"},
-      {"divrem_2 unnormalised divisor",
-       [] {
-         fill_buffer();
-         buffer[21] = 1;
-         refmpn_divrem_2(buffer + 40, 0, buffer, 3, buffer + 20);
-       },
+      {"divrem_2 unnormalised divisor", [] { refmpn_divrem_2(buffer + 40, 0, buffer, 3, divisor_with_top(1)); },
        "dp[dsize-1] & (((mp_limb_t) 1LL) << ((64 - 0)-1))"},
       {"mod2 over the divisor", [] { refmpn_mod2(buffer + 1, buffer + 10, buffer); },
        "! refmpn_overlap_p (r, (mp_size_t) 2, d, (mp_size_t) 2)"},
-      {"mod2 more than 64 doublings",
-       [] {
-         static const mp_limb_t a[2] = {0, HIGH_BIT}, d[2] = {1, 0};
-         refmpn_mod2(buffer, a, d);
-       },
-       "n <= (64 - 0)"},
-      {"mod2 zero by zero",
-       [] {
-         static const mp_limb_t zero[2] = {0, 0};
-         refmpn_mod2(buffer, zero, zero);
-       },
-       "refmpn_cmp (r, d, (mp_size_t) 2) < 0"},
+      {"mod2 more than 64 doublings", [] { refmpn_mod2(buffer, TOP_BIT, ONE); }, "n <= (64 - 0)"},
+      {"mod2 zero by zero", [] { refmpn_mod2(buffer, ZERO, ZERO); }, "refmpn_cmp (r, d, (mp_size_t) 2) < 0"},
   });
 }
 
