@@ -71,11 +71,18 @@ mp_limb_t conditional(VectorStep step, mp_limb_t cnd, mp_ptr rp, mp_srcptr s1p, 
 }
 
 // The equal-length low part by step, the carry through the rest of s1 by
-// propagate.
+// propagate.  The overlap checks of both calls run first, with the texts
+// that the calls report, so that an overlap refused in the high part leaves
+// rp as it was.
 mp_limb_t unequal_lengths(VectorStep step, LimbVectorStep propagate, mp_ptr rp, mp_srcptr s1p, mp_size_t s1size,
                           mp_srcptr s2p, mp_size_t s2size) {
   REFMPN_ASSERT(s1size >= s2size, "s1size >= s2size");
   REFMPN_ASSERT(s2size >= 1, "s2size >= 1");
+  REFMPN_ASSERT(refmpn_overlap_fullonly_two_p(rp, s1p, s2p, s2size),
+                "refmpn_overlap_fullonly_two_p (rp, s1p, s2p, size)");
+  if (s1size != s2size)
+    REFMPN_ASSERT(refmpn_overlap_fullonly_p(rp + s2size, s1p + s2size, s1size - s2size),
+                  "refmpn_overlap_fullonly_p (rp, sp, size)");
   mp_limb_t carry = step(rp, s1p, s2p, s2size);
   if (s1size != s2size) carry = propagate(rp + s2size, s1p + s2size, s1size - s2size, carry);
   return carry;

@@ -6,19 +6,19 @@
 
 namespace {
 
+// Vectors are compared by their addresses as integers: the pointers may lie
+// in different objects, where <, <= and >= on the pointers themselves are
+// unspecified.
+uintptr_t address(const void *p) { return reinterpret_cast<uintptr_t>(p); }
+
 // Whether [x, x + xbytes) and [y, y + ybytes) share a byte.  The counts are
 // 64-bit, so limb counts of any mp_size_t value turn into bytes exactly.
 int ranges_overlap(const void *x, uint64_t xbytes, const void *y, uint64_t ybytes) {
-  const auto xa = reinterpret_cast<uintptr_t>(x);
-  const auto ya = reinterpret_cast<uintptr_t>(y);
-  return ya < xa + xbytes && xa < ya + ybytes;
+  return address(y) < address(x) + xbytes && address(x) < address(y) + ybytes;
 }
 
 // Whether [x, x + bytes) passes the largest address.
-bool wraps(const void *x, uint64_t bytes) {
-  const auto xa = reinterpret_cast<uintptr_t>(x);
-  return xa + bytes < xa;
-}
+bool wraps(const void *x, uint64_t bytes) { return address(x) + bytes < address(x); }
 
 }  // namespace
 
@@ -39,15 +39,15 @@ int refmpn_overlap_p(mp_srcptr xp, mp_size_t xsize, mp_srcptr yp, mp_size_t ysiz
 }
 
 int refmpn_overlap_low_to_high_p(mp_srcptr dst, mp_srcptr src, mp_size_t size) {
-  return dst <= src || !refmpn_overlap_p(dst, size, src, size);
+  return address(dst) <= address(src) || !refmpn_overlap_p(dst, size, src, size);
 }
 
 int refmpn_overlap_high_to_low_p(mp_srcptr dst, mp_srcptr src, mp_size_t size) {
-  return dst >= src || !refmpn_overlap_p(dst, size, src, size);
+  return address(dst) >= address(src) || !refmpn_overlap_p(dst, size, src, size);
 }
 
 int refmpn_overlap_fullonly_p(mp_srcptr dst, mp_srcptr src, mp_size_t size) {
-  return dst == src || !refmpn_overlap_p(dst, size, src, size);
+  return address(dst) == address(src) || !refmpn_overlap_p(dst, size, src, size);
 }
 
 int refmpn_overlap_fullonly_two_p(mp_srcptr dst, mp_srcptr src1, mp_srcptr src2, mp_size_t size) {

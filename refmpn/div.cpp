@@ -91,6 +91,8 @@ void refmpn_tdiv_qr(mp_ptr qp, mp_ptr rp, mp_size_t qxn, mp_srcptr np, mp_size_t
 }
 
 mp_limb_t refmpn_divrem_2(mp_ptr qp, mp_size_t qxn, mp_ptr np, mp_size_t nn, mp_srcptr dp) {
+  // The remainder's two limbs go back to np, which must have room for them.
+  REFMPN_ASSERT(nn >= 2, "nn >= 2");
   // {np, nn}·B^qxn: the fraction limbs are zeros below the dividend.
   mp_ptr n2p = refmpn_malloc_limbs(nn + qxn);
   refmpn_zero(n2p, qxn);
@@ -106,8 +108,11 @@ void refmpn_mod2(mp_ptr r, mp_srcptr a, mp_srcptr d) {
   mp_limb_t D[2];
   D[1] = d[1];
   D[0] = d[0];
-  r[1] = a[1];
-  r[0] = a[0];
+  // Both limbs of a are read before r is written, so r may overlap a in any
+  // way.
+  const mp_limb_t a0 = a[0], a1 = a[1];
+  r[0] = a0;
+  r[1] = a1;
 
   // Double the divisor until its top bit is set or it reaches the dividend.
   int n = 0;

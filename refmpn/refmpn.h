@@ -96,7 +96,7 @@ int refmpn_equal_anynail(mp_srcptr xp, mp_srcptr yp, mp_size_t size);
 // them, and the sources may overlap each other in any way; a partial overlap
 // of a result with a source is refused.  refmpn_add and refmpn_sub hold their
 // low s2size limbs to that against both sources and the limbs above against
-// s1 alone.  The conditional forms with cnd zero copy upward, with the
+// s1 alone, both before they write.  The conditional forms with cnd zero copy upward, with the
 // overlaps of refmpn_copyi.  refmpn_add_n_sub_nc refuses results that
 // overlap each other.
 
@@ -423,8 +423,8 @@ mp_limb_t refmpn_redc_1(mp_ptr rp, mp_ptr up, mp_srcptr mp, mp_size_t n, mp_limb
 // Overlaps: refmpn_sb_div_qr refuses a quotient that overlaps the dividend
 // from more than dsize limbs below it.  refmpn_tdiv_qr divides copies, so qp
 // and rp may overlap np and dp, except that a one-limb division puts the
-// quotient on np or apart (a partial overlap refused).  refmpn_mod2 refuses r
-// overlapping d.  Not checked: the divisor must be apart from the dividend
+// quotient on np or apart (a partial overlap refused).  refmpn_mod2's r may
+// overlap a in any way; r overlapping d is refused.  Not checked: the divisor must be apart from the dividend
 // and the quotient, and qp apart from rp (refmpn_tdiv_qr) or from np[0] and
 // np[1] (refmpn_divrem_2).
 
@@ -437,9 +437,9 @@ mp_limb_t refmpn_sb_div_qr(mp_ptr qp, mp_ptr np, mp_size_t nsize, mp_srcptr dp, 
 // remainder, for any divisor with a nonzero top limb; qxn must be 0.
 void refmpn_tdiv_qr(mp_ptr qp, mp_ptr rp, mp_size_t qxn, mp_srcptr np, mp_size_t nsize, mp_srcptr dp,
                     mp_size_t dsize);
-// {np, nn}·B^qxn divided by the normalised {dp, 2}: the low nn + qxn - 2
-// quotient limbs to qp, the remainder to np[0] and np[1]; returns the high
-// quotient limb, 0 or 1.
+// {np, nn}·B^qxn divided by the normalised {dp, 2}, nn >= 2: the low
+// nn + qxn - 2 quotient limbs to qp, the remainder to np[0] and np[1];
+// returns the high quotient limb, 0 or 1.
 mp_limb_t refmpn_divrem_2(mp_ptr qp, mp_size_t qxn, mp_ptr np, mp_size_t nn, mp_srcptr dp);
 // {r, 2} = {a, 2} mod {d, 2}, by bit-by-bit long division.
 void refmpn_mod2(mp_ptr r, mp_srcptr a, mp_srcptr d);

@@ -7,6 +7,7 @@
 
 #include "refmpn/refmpn.h"
 #include "tests/oracle.h"
+#include "tests/read_only.h"
 #include "tests/toom_fault.h"
 
 namespace {
@@ -163,10 +164,26 @@ TEST(RefmpnMod2, AgainstWideRemainder) {
   EXPECT_EQ(r, (Limbs{1, 0}));
   refmpn_mod2(r.data(), b.data(), b.data());
   EXPECT_EQ(r, (Limbs{0, 0}));
-  // r may be the dividend itself.
-  Limbs a{9, 1};
-  refmpn_mod2(a.data(), a.data(), two.data());
-  EXPECT_EQ(a, (Limbs{1, 0}));
+}
+
+// r on a, or one limb below or above it: a is read whole before r is written.
+TEST(RefmpnMod2, RemainderOverlappingTheDividend) {
+  std::mt19937_64 gen(107);
+  for (int offset : {-1, 0, 1}) {
+    for (int round = 0; round < 20; round++) {
+      SCOPED_TRACE(testing::Message() << "offset " << offset << " round " << round);
+      // A high divisor limb keeps the doublings within 64.
+      const Limbs a{gen(), gen()}, d{gen(), gen() >> (gen() % 64) | 1};
+      const u128 expected = wide(a) % wide(d);
+      // Guard, a, guard: r starts at limb 1 + offset.
+      Limbs area = oracle::concat(oracle::concat({GUARD}, a), {GUARD});
+      Limbs want = area;
+      want[1 + offset] = static_cast<mp_limb_t>(expected);
+      want[2 + offset] = static_cast<mp_limb_t>(expected >> 64);
+      refmpn_mod2(area.data() + 1 + offset, area.data() + 1, d.data());
+      EXPECT_EQ(area, want);
+    }
+  }
 }
 
 mp_limb_t buffer[64];
@@ -209,6 +226,21 @@ TEST(RefmpnDivDeath, PreconditionsReportTheirText) {
        "nsize >= dsize"},
       {"divrem_2 unnormalised divisor", [] { refmpn_divrem_2(buffer + 40, 0, buffer, 3, divisor_with_top(1)); },
        "dp[dsize-1] & (((mp_limb_t) 1LL) << ((64 - 0)-1))"},
+      // Fraction limbs make up the two limbs that the division needs, but np
+      // has no room for the remainder: refused before anything is written,
+      // which the read-only limbs show.
+      {"divrem_2 one dividend limb",
+       [] {
+         const mp_ptr v = read_only_limbs(Limbs(buffer, buffer + 64));
+         refmpn_divrem_2(v + 40, 1, v, 1, v + 20);
+       },
+       "nn >= 2"},
+      {"divrem_2 no dividend limbs",
+       [] {
+         const mp_ptr v = read_only_limbs(Limbs(buffer, buffer + 64));
+         refmpn_divrem_2(v + 40, 2, v, 0, v + 20);
+       },
+       "nn >= 2"},
       {"mod2 over the divisor", [] { refmpn_mod2(buffer + 1, buffer + 10, buffer); },
        "! refmpn_overlap_p (r, (mp_size_t) 2, d, (mp_size_t) 2)"},
       {"mod2 more than 64 doublings", [] { refmpn_mod2(buffer, TOP_BIT, ONE); }, "n <= (64 - 0)"},
