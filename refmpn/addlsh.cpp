@@ -10,46 +10,57 @@ namespace {
 
 // The overlap, size and shift checks shared by the three general routines.
 void check_shifted_operands(mp_srcptr rp, mp_srcptr up, mp_srcptr vp, mp_size_t n, uint32_t s) {
-  REFMPN_ASSERT (refmpn_overlap_fullonly_two_p (rp, up, vp, n));
-  REFMPN_ASSERT (n >= 1);
-  REFMPN_ASSERT (0 < s && s < (64 - 0));
+  REFMPN_ASSERT(refmpn_overlap_fullonly_two_p(rp, up, vp, n), "refmpn_overlap_fullonly_two_p (rp, up, vp, n)");
+  REFMPN_ASSERT(n >= 1, "n >= 1");
+  REFMPN_ASSERT(0 < s && s < ZORV_LIMB_BITS, "0 < s && s < (64 - 0)");
 }
 
 // The bound that the addlsh and sublsh carries share: carry <= 2^s.  Once s
 // reaches 64 every limb is below 2^s, and shifting that far would be
 // undefined; the general routine then refuses the shift.
 void check_unsigned_carry(mp_limb_t carry, uint32_t s) {
-  if (s < ZORV_LIMB_BITS) REFMPN_ASSERT (carry <= (((mp_limb_t) 1LL) << s));
+  if (s < ZORV_LIMB_BITS) REFMPN_ASSERT(carry <= mp_limb_t{1} << s, "carry <= (((mp_limb_t) 1LL) << s)");
+}
+
+using Shift = mp_limb_t (*)(mp_ptr rp, mp_srcptr sp, mp_size_t n, uint32_t s);
+using Combine = mp_limb_t (*)(mp_ptr rp, mp_srcptr up, mp_srcptr shifted, mp_size_t n);
+
+// What the general routines put together: the bits of vp·2^s shifted out
+// of n limbs, and the carry or borrow of combining up with the rest.
+struct ShiftedParts {
+  mp_limb_t high, carry;
+};
+
+// {rp, n} = combine(up, low limbs of vp·2^s), the shift made by shift.
+ShiftedParts combine_shifted(Shift shift, Combine combine, mp_ptr rp, mp_srcptr up, mp_srcptr vp, mp_size_t n,
+                             uint32_t s) {
+  check_shifted_operands(rp, up, vp, n, s);
+  mp_ptr shifted = refmpn_malloc_limbs(n);
+  const mp_limb_t high = shift(shifted, vp, n, s);
+  const mp_limb_t carry = combine(rp, up, shifted, n);
+  std::free(shifted);
+  return {high, carry};
 }
 
 }  // namespace
 
 mp_limb_t refmpn_addlsh_n(mp_ptr rp, mp_srcptr up, mp_srcptr vp, mp_size_t n, uint32_t s) {
-  check_shifted_operands(rp, up, vp, n, s);
-  mp_ptr shifted = refmpn_malloc_limbs(n);
-  const mp_limb_t hi = refmpn_lshift(shifted, vp, n, s);
-  const mp_limb_t c = refmpn_add_n(rp, up, shifted, n);
-  std::free(shifted);
-  return hi + c;
+  const ShiftedParts parts = combine_shifted(refmpn_lshift, refmpn_add_n, rp, up, vp, n, s);
+  return parts.high + parts.carry;
 }
 
 mp_limb_t refmpn_sublsh_n(mp_ptr rp, mp_srcptr up, mp_srcptr vp, mp_size_t n, uint32_t s) {
-  check_shifted_operands(rp, up, vp, n, s);
-  mp_ptr shifted = refmpn_malloc_limbs(n);
-  const mp_limb_t hi = __zorvn_lshift(shifted, vp, n, s);
-  const mp_limb_t b = __zorvn_sub_n(rp, up, shifted, n);
-  std::free(shifted);
-  return hi + b;
+  const ShiftedParts parts = combine_shifted(__zorvn_lshift, __zorvn_sub_n, rp, up, vp, n, s);
+  return parts.high + parts.carry;
 }
 
 int64_t refmpn_rsblsh_n(mp_ptr rp, mp_srcptr up, mp_srcptr vp, mp_size_t n, uint32_t s) {
-  check_shifted_operands(rp, up, vp, n, s);
-  mp_ptr shifted = refmpn_malloc_limbs(n);
-  const mp_limb_t hi = __zorvn_lshift(shifted, vp, n, s);
-  const mp_limb_t b = __zorvn_sub_n(rp, shifted, up, n);
-  std::free(shifted);
-  // hi is below 2^63, so the difference is exact as a signed value.
-  return static_cast<int64_t>(hi) - static_cast<int64_t>(b);
+  const Combine reverse_sub = [](mp_ptr r, mp_srcptr u, mp_srcptr shifted, mp_size_t size) {
+    return __zorvn_sub_n(r, shifted, u, size);
+  };
+  const ShiftedParts parts = combine_shifted(__zorvn_lshift, reverse_sub, rp, up, vp, n, s);
+  // The high part is below 2^63, so the difference is exact as a signed value.
+  return static_cast<int64_t>(parts.high) - static_cast<int64_t>(parts.carry);
 }
 
 mp_limb_t refmpn_addlsh_nc(mp_ptr rp, mp_srcptr up, mp_srcptr vp, mp_size_t n, uint32_t s, mp_limb_t carry) {
@@ -69,7 +80,7 @@ int64_t refmpn_rsblsh_nc(mp_ptr rp, mp_srcptr up, mp_srcptr vp, mp_size_t n, uin
     // An arithmetic shift by 63 already leaves only the sign, so capping the
     // count keeps the check exact for every shift and defined beyond 63.
     const uint32_t s = shift < 63 ? shift : 63;
-    REFMPN_ASSERT (carry == -1 || (carry >> s) == 0);
+    REFMPN_ASSERT(carry == -1 || (carry >> s) == 0, "carry == -1 || (carry >> s) == 0");
   }
   const int64_t r = refmpn_rsblsh_n(rp, up, vp, n, shift);
   if (carry > 0) return r + static_cast<int64_t>(refmpn_add_1(rp, rp, n, static_cast<mp_limb_t>(carry)));
@@ -82,8 +93,8 @@ namespace {
 // entering at the top.
 mp_limb_t halve(mp_limb_t (*combine)(mp_ptr, mp_srcptr, mp_srcptr, mp_size_t), mp_ptr rp, mp_srcptr up,
                 mp_srcptr vp, mp_size_t n) {
-  REFMPN_ASSERT (refmpn_overlap_fullonly_two_p (rp, up, vp, n));
-  REFMPN_ASSERT (n >= 1);
+  REFMPN_ASSERT(refmpn_overlap_fullonly_two_p(rp, up, vp, n), "refmpn_overlap_fullonly_two_p (rp, up, vp, n)");
+  REFMPN_ASSERT(n >= 1, "n >= 1");
   const mp_limb_t top_bit = combine(rp, up, vp, n);
   const mp_limb_t shifted_out = __zorvn_rshift(rp, rp, n, 1);
   rp[n - 1] |= top_bit << (ZORV_LIMB_BITS - 1);
@@ -100,63 +111,41 @@ mp_limb_t refmpn_rsh1sub_n(mp_ptr rp, mp_srcptr up, mp_srcptr vp, mp_size_t n) {
   return halve(__zorvn_sub_n, rp, up, vp, n);
 }
 
-// The members with a fixed shift or operand forward to the general forms.
+// The members with a fixed shift of 1 or 2, and the _ip1 and _ip2 forms,
+// which take rp as up or as vp, forward to the general routines.
+// FIXED_SHIFT(addlsh, mp_limb_t, 1) defines refmpn_addlsh1_n and
+// refmpn_addlsh1_nc, type being the result and carry type.
+// IN_PLACE(addlsh, ip1, vp, rp, vp) defines refmpn_addlsh_n_ip1, which takes
+// the operand vp and passes rp and vp as the general routine's up and vp,
+// and refmpn_addlsh1_n_ip1 and refmpn_addlsh2_n_ip1.
+#define FIXED_SHIFT(family, type, shift)                                                             \
+  type refmpn_##family##shift##_n(mp_ptr rp, mp_srcptr up, mp_srcptr vp, mp_size_t n) {              \
+    return refmpn_##family##_n(rp, up, vp, n, shift);                                                \
+  }                                                                                                  \
+  type refmpn_##family##shift##_nc(mp_ptr rp, mp_srcptr up, mp_srcptr vp, mp_size_t n, type carry) { \
+    return refmpn_##family##_nc(rp, up, vp, n, shift, carry);                                        \
+  }
+#define IN_PLACE(family, ip, operand, up, vp)                                                 \
+  mp_limb_t refmpn_##family##_n_##ip(mp_ptr rp, mp_srcptr operand, mp_size_t n, uint32_t s) { \
+    return refmpn_##family##_n(rp, up, vp, n, s);                                             \
+  }                                                                                           \
+  mp_limb_t refmpn_##family##1_n_##ip(mp_ptr rp, mp_srcptr operand, mp_size_t n) {            \
+    return refmpn_##family##_n_##ip(rp, operand, n, 1);                                       \
+  }                                                                                           \
+  mp_limb_t refmpn_##family##2_n_##ip(mp_ptr rp, mp_srcptr operand, mp_size_t n) {            \
+    return refmpn_##family##_n_##ip(rp, operand, n, 2);                                       \
+  }
 
-mp_limb_t refmpn_addlsh1_n(mp_ptr rp, mp_srcptr up, mp_srcptr vp, mp_size_t n) {
-  return refmpn_addlsh_n(rp, up, vp, n, 1);
-}
-mp_limb_t refmpn_addlsh2_n(mp_ptr rp, mp_srcptr up, mp_srcptr vp, mp_size_t n) {
-  return refmpn_addlsh_n(rp, up, vp, n, 2);
-}
-mp_limb_t refmpn_addlsh_n_ip1(mp_ptr rp, mp_srcptr vp, mp_size_t n, uint32_t s) {
-  return refmpn_addlsh_n(rp, rp, vp, n, s);
-}
-mp_limb_t refmpn_addlsh1_n_ip1(mp_ptr rp, mp_srcptr vp, mp_size_t n) { return refmpn_addlsh_n(rp, rp, vp, n, 1); }
-mp_limb_t refmpn_addlsh2_n_ip1(mp_ptr rp, mp_srcptr vp, mp_size_t n) { return refmpn_addlsh_n(rp, rp, vp, n, 2); }
-mp_limb_t refmpn_addlsh_n_ip2(mp_ptr rp, mp_srcptr up, mp_size_t n, uint32_t s) {
-  return refmpn_addlsh_n(rp, up, rp, n, s);
-}
-mp_limb_t refmpn_addlsh1_n_ip2(mp_ptr rp, mp_srcptr up, mp_size_t n) { return refmpn_addlsh_n(rp, up, rp, n, 1); }
-mp_limb_t refmpn_addlsh2_n_ip2(mp_ptr rp, mp_srcptr up, mp_size_t n) { return refmpn_addlsh_n(rp, up, rp, n, 2); }
-mp_limb_t refmpn_addlsh1_nc(mp_ptr rp, mp_srcptr up, mp_srcptr vp, mp_size_t n, mp_limb_t carry) {
-  return refmpn_addlsh_nc(rp, up, vp, n, 1, carry);
-}
-mp_limb_t refmpn_addlsh2_nc(mp_ptr rp, mp_srcptr up, mp_srcptr vp, mp_size_t n, mp_limb_t carry) {
-  return refmpn_addlsh_nc(rp, up, vp, n, 2, carry);
-}
+FIXED_SHIFT(addlsh, mp_limb_t, 1)
+FIXED_SHIFT(addlsh, mp_limb_t, 2)
+FIXED_SHIFT(sublsh, mp_limb_t, 1)
+FIXED_SHIFT(sublsh, mp_limb_t, 2)
+FIXED_SHIFT(rsblsh, int64_t, 1)
+FIXED_SHIFT(rsblsh, int64_t, 2)
+IN_PLACE(addlsh, ip1, vp, rp, vp)
+IN_PLACE(addlsh, ip2, up, up, rp)
+IN_PLACE(sublsh, ip1, vp, rp, vp)
+IN_PLACE(sublsh, ip2, up, up, rp)
 
-mp_limb_t refmpn_sublsh1_n(mp_ptr rp, mp_srcptr up, mp_srcptr vp, mp_size_t n) {
-  return refmpn_sublsh_n(rp, up, vp, n, 1);
-}
-mp_limb_t refmpn_sublsh2_n(mp_ptr rp, mp_srcptr up, mp_srcptr vp, mp_size_t n) {
-  return refmpn_sublsh_n(rp, up, vp, n, 2);
-}
-mp_limb_t refmpn_sublsh_n_ip1(mp_ptr rp, mp_srcptr vp, mp_size_t n, uint32_t s) {
-  return refmpn_sublsh_n(rp, rp, vp, n, s);
-}
-mp_limb_t refmpn_sublsh1_n_ip1(mp_ptr rp, mp_srcptr vp, mp_size_t n) { return refmpn_sublsh_n(rp, rp, vp, n, 1); }
-mp_limb_t refmpn_sublsh2_n_ip1(mp_ptr rp, mp_srcptr vp, mp_size_t n) { return refmpn_sublsh_n(rp, rp, vp, n, 2); }
-mp_limb_t refmpn_sublsh_n_ip2(mp_ptr rp, mp_srcptr up, mp_size_t n, uint32_t s) {
-  return refmpn_sublsh_n(rp, up, rp, n, s);
-}
-mp_limb_t refmpn_sublsh1_n_ip2(mp_ptr rp, mp_srcptr up, mp_size_t n) { return refmpn_sublsh_n(rp, up, rp, n, 1); }
-mp_limb_t refmpn_sublsh2_n_ip2(mp_ptr rp, mp_srcptr up, mp_size_t n) { return refmpn_sublsh_n(rp, up, rp, n, 2); }
-mp_limb_t refmpn_sublsh1_nc(mp_ptr rp, mp_srcptr up, mp_srcptr vp, mp_size_t n, mp_limb_t carry) {
-  return refmpn_sublsh_nc(rp, up, vp, n, 1, carry);
-}
-mp_limb_t refmpn_sublsh2_nc(mp_ptr rp, mp_srcptr up, mp_srcptr vp, mp_size_t n, mp_limb_t carry) {
-  return refmpn_sublsh_nc(rp, up, vp, n, 2, carry);
-}
-
-int64_t refmpn_rsblsh1_n(mp_ptr rp, mp_srcptr up, mp_srcptr vp, mp_size_t n) {
-  return refmpn_rsblsh_n(rp, up, vp, n, 1);
-}
-int64_t refmpn_rsblsh2_n(mp_ptr rp, mp_srcptr up, mp_srcptr vp, mp_size_t n) {
-  return refmpn_rsblsh_n(rp, up, vp, n, 2);
-}
-int64_t refmpn_rsblsh1_nc(mp_ptr rp, mp_srcptr up, mp_srcptr vp, mp_size_t n, int64_t carry) {
-  return refmpn_rsblsh_nc(rp, up, vp, n, 1, carry);
-}
-int64_t refmpn_rsblsh2_nc(mp_ptr rp, mp_srcptr up, mp_srcptr vp, mp_size_t n, int64_t carry) {
-  return refmpn_rsblsh_nc(rp, up, vp, n, 2, carry);
-}
+#undef FIXED_SHIFT
+#undef IN_PLACE

@@ -42,23 +42,23 @@ mp_limb_t refmpn_divmod_1c_workaround(mp_ptr rp, mp_srcptr sp, mp_size_t size, m
 }  // namespace
 
 int refmpn_count_leading_zeros(mp_limb_t x) {
-  REFMPN_ASSERT (x != 0);
+  REFMPN_ASSERT(x != 0, "x != 0");
   int count = 0;
   for (mp_limb_t mask = mp_limb_t{1} << (ZORV_LIMB_BITS - 1); (x & mask) == 0; mask >>= 1) count++;
   return count;
 }
 
 mp_limb_t refmpn_udiv_qrnnd(mp_limb_t *rp, mp_limb_t h, mp_limb_t l, mp_limb_t d) {
-  REFMPN_ASSERT (d != 0);
-  REFMPN_ASSERT (h < d);
+  REFMPN_ASSERT(d != 0, "d != 0");
+  REFMPN_ASSERT(h < d, "h < d");
   const int n = refmpn_count_leading_zeros(d);
   d <<= n;
   if (n != 0) {
     h = (h << n) | (l >> (ZORV_LIMB_BITS - n));
     l <<= n;
   }
-  REFMPN_ASSERT ((d) != 0);
-  REFMPN_ASSERT ((h) < (d));
+  REFMPN_ASSERT(d != 0, "(d) != 0");
+  REFMPN_ASSERT(h < d, "(h) < (d)");
   mp_limb_t r = h;
   const mp_limb_t q1 = quotient_digit(&r, l >> HALF_BITS, d);
   const mp_limb_t q0 = quotient_digit(&r, l & HALF_MASK, d);
@@ -71,7 +71,7 @@ mp_limb_t refmpn_udiv_qrnnd_r(mp_limb_t h, mp_limb_t l, mp_limb_t d, mp_limb_t *
 }
 
 mp_limb_t refmpn_invert_limb(mp_limb_t d) {
-  REFMPN_ASSERT (d & ((~ (mp_limb_t) 0) ^ ((~ (mp_limb_t) 0) >> 1)));
+  REFMPN_ASSERT((d & REFMPN_LIMB_HIGHBIT) != 0, "d & ((~ (mp_limb_t) 0) ^ ((~ (mp_limb_t) 0) >> 1))");
   // (B - 1 - d)·B + B - 1 = B^2 - 1 - d·B, so the quotient is
   // floor((B^2 - 1) / d) - B.
   mp_limb_t remainder;
@@ -79,11 +79,11 @@ mp_limb_t refmpn_invert_limb(mp_limb_t d) {
 }
 
 mp_limb_t refmpn_divmod_1c(mp_ptr rp, mp_srcptr sp, mp_size_t size, mp_limb_t divisor, mp_limb_t carry) {
-  REFMPN_ASSERT (refmpn_overlap_fullonly_p (rp, sp, size));
-  REFMPN_ASSERT (size >= 0);
-  REFMPN_ASSERT (carry < divisor);
-  REFMPN_ASSERT_LIMB (divisor);
-  REFMPN_ASSERT_LIMB (carry);
+  REFMPN_ASSERT(refmpn_overlap_fullonly_p(rp, sp, size), "refmpn_overlap_fullonly_p (rp, sp, size)");
+  REFMPN_ASSERT(size >= 0, "size >= 0");
+  REFMPN_ASSERT(carry < divisor, "carry < divisor");
+  REFMPN_ASSERT_LIMB(divisor);
+  REFMPN_ASSERT_LIMB(carry);
   if (size == 0) return carry;
 
   // The source as it was, for the check when the division runs in place.
@@ -93,8 +93,9 @@ mp_limb_t refmpn_divmod_1c(mp_ptr rp, mp_srcptr sp, mp_size_t size, mp_limb_t di
   carry = refmpn_divmod_1c_workaround(rp, sp, size, divisor, carry);
 
   // quotient·divisor + remainder must give back carry_orig·B^size + source.
-  REFMPN_ASSERT (refmpn_mul_1c (prod, rp, size, divisor, carry) == carry_orig);
-  REFMPN_ASSERT (refmpn_cmp (prod, sp_orig, size) == 0);
+  REFMPN_ASSERT(refmpn_mul_1c(prod, rp, size, divisor, carry) == carry_orig,
+                "refmpn_mul_1c (prod, rp, size, divisor, carry) == carry_orig");
+  REFMPN_ASSERT(refmpn_cmp(prod, sp_orig, size) == 0, "refmpn_cmp (prod, sp_orig, size) == 0");
   std::free(sp_orig);
   std::free(prod);
   return carry;
@@ -116,8 +117,8 @@ mp_limb_t refmpn_mod_1(mp_srcptr sp, mp_size_t size, mp_limb_t divisor) {
 }
 
 mp_limb_t refmpn_preinv_mod_1(mp_srcptr sp, mp_size_t size, mp_limb_t divisor, mp_limb_t inverse) {
-  REFMPN_ASSERT (divisor & (((mp_limb_t) 1LL) << ((64 - 0)-1)));
-  REFMPN_ASSERT (inverse == refmpn_invert_limb (divisor));
+  REFMPN_ASSERT((divisor & REFMPN_LIMB_HIGHBIT) != 0, "divisor & (((mp_limb_t) 1LL) << ((64 - 0)-1))");
+  REFMPN_ASSERT(inverse == refmpn_invert_limb(divisor), "inverse == refmpn_invert_limb (divisor)");
   return refmpn_mod_1(sp, size, divisor);
 }
 
@@ -137,9 +138,9 @@ mp_limb_t refmpn_divrem_1(mp_ptr rp, mp_size_t qxn, mp_srcptr sp, mp_size_t size
 
 mp_limb_t refmpn_preinv_divrem_1(mp_ptr rp, mp_size_t qxn, mp_srcptr sp, mp_size_t size, mp_limb_t divisor,
                                  mp_limb_t inverse, int shift) {
-  REFMPN_ASSERT (size >= 0);
-  REFMPN_ASSERT (shift == refmpn_count_leading_zeros (divisor));
-  REFMPN_ASSERT (inverse == refmpn_invert_limb (divisor << shift));
+  REFMPN_ASSERT(size >= 0, "size >= 0");
+  REFMPN_ASSERT(shift == refmpn_count_leading_zeros(divisor), "shift == refmpn_count_leading_zeros (divisor)");
+  REFMPN_ASSERT(inverse == refmpn_invert_limb(divisor << shift), "inverse == refmpn_invert_limb (divisor << shift)");
   return refmpn_divrem_1(rp, qxn, sp, size, divisor);
 }
 
@@ -150,9 +151,9 @@ mp_limb_t refmpn_mod_34lsub1(mp_srcptr p, mp_size_t n) {
 }
 
 mp_limb_t refmpn_divexact_by3c(mp_ptr rp, mp_srcptr sp, mp_size_t size, mp_limb_t carry) {
-  REFMPN_ASSERT (refmpn_overlap_fullonly_p (rp, sp, size));
-  REFMPN_ASSERT (size >= 1);
-  REFMPN_ASSERT (carry <= 2);
+  REFMPN_ASSERT(refmpn_overlap_fullonly_p(rp, sp, size), "refmpn_overlap_fullonly_p (rp, sp, size)");
+  REFMPN_ASSERT(size >= 1, "size >= 1");
+  REFMPN_ASSERT(carry <= 2, "carry <= 2");
   // The source is read only through this copy, so rp may be sp.
   mp_ptr reduced = refmpn_malloc_limbs(size);
   const mp_limb_t cs = refmpn_sub_1(reduced, sp, size, carry);
@@ -164,7 +165,7 @@ mp_limb_t refmpn_divexact_by3c(mp_ptr rp, mp_srcptr sp, mp_size_t size, mp_limb_
     if (++c == 3) __zorv_assert_fail(REFMPN_FILE, __LINE__, "no value of c satisfies");
   }
   c += cs;
-  REFMPN_ASSERT (c <= 2);
+  REFMPN_ASSERT(c <= 2, "c <= 2");
   std::free(reduced);
   return c;
 }

@@ -6,8 +6,8 @@
 #include "refmpn/refmpn.h"
 
 mp_limb_t refmpn_gcd_11(mp_limb_t x, mp_limb_t y) {
-  REFMPN_ASSERT (x > 0);
-  REFMPN_ASSERT (y > 0);
+  REFMPN_ASSERT(x > 0, "x > 0");
+  REFMPN_ASSERT(y > 0, "y > 0");
   do {
     while ((x & 1) == 0) x >>= 1;
     while ((y & 1) == 0) y >>= 1;
@@ -28,8 +28,8 @@ void halve(mp_limb_t *hi, mp_limb_t *lo) {
 }  // namespace
 
 refmpn_double_limb refmpn_gcd_22(mp_limb_t x1, mp_limb_t x0, mp_limb_t y1, mp_limb_t y0) {
-  REFMPN_ASSERT ((x0 & 1) != 0);
-  REFMPN_ASSERT ((y0 & 1) != 0);
+  REFMPN_ASSERT((x0 & 1) != 0, "(x0 & 1) != 0");
+  REFMPN_ASSERT((y0 & 1) != 0, "(y0 & 1) != 0");
   do {
     while ((x0 & 1) == 0) halve(&x1, &x0);
     while ((y0 & 1) == 0) halve(&y1, &y0);
@@ -44,9 +44,9 @@ refmpn_double_limb refmpn_gcd_22(mp_limb_t x1, mp_limb_t x0, mp_limb_t y1, mp_li
 }
 
 mp_limb_t refmpn_gcd_1(mp_srcptr xp, mp_size_t xsize, mp_limb_t y) {
-  REFMPN_ASSERT (y != 0);
-  REFMPN_ASSERT (! refmpn_zero_p (xp, xsize));
-  REFMPN_ASSERT_LIMB (y);
+  REFMPN_ASSERT(y != 0, "y != 0");
+  REFMPN_ASSERT(!refmpn_zero_p(xp, xsize), "! refmpn_zero_p (xp, xsize)");
+  REFMPN_ASSERT_LIMB(y);
   mp_limb_t x = refmpn_mod_1(xp, xsize, y);
   if (x == 0) return y;
   // The common factor of two, which the odd gcd below leaves out.
@@ -60,16 +60,16 @@ mp_limb_t refmpn_gcd_1(mp_srcptr xp, mp_size_t xsize, mp_limb_t y) {
 }
 
 int refmpn_count_trailing_zeros(mp_limb_t x) {
-  REFMPN_ASSERT (x != 0);
-  REFMPN_ASSERT_LIMB (x);
+  REFMPN_ASSERT(x != 0, "x != 0");
+  REFMPN_ASSERT_LIMB(x);
   int count = 0;
   for (; (x & 1) == 0; x >>= 1) count++;
   return count;
 }
 
 mp_size_t refmpn_strip_twos(mp_ptr p, mp_size_t size) {
-  REFMPN_ASSERT (size >= 1);
-  REFMPN_ASSERT (! refmpn_zero_p (p, size));
+  REFMPN_ASSERT(size >= 1, "size >= 1");
+  REFMPN_ASSERT(!refmpn_zero_p(p, size), "! refmpn_zero_p (p, size)");
   mp_size_t limbs = 0;
   for (; p[0] == 0; limbs++) {
     refmpn_copyi(p, p + 1, size - 1);
@@ -81,15 +81,17 @@ mp_size_t refmpn_strip_twos(mp_ptr p, mp_size_t size) {
 }
 
 mp_limb_t refmpn_gcd(mp_ptr gp, mp_ptr xp, mp_size_t xsize, mp_ptr yp, mp_size_t ysize) {
-  REFMPN_ASSERT (ysize >= 1);
-  REFMPN_ASSERT (xsize >= ysize);
-  REFMPN_ASSERT ((xp[0] & 1) != 0);
-  REFMPN_ASSERT ((yp[0] & 1) != 0);
-  REFMPN_ASSERT (yp[ysize-1] != 0);
-  REFMPN_ASSERT (refmpn_overlap_fullonly_p (gp, xp, xsize));
-  REFMPN_ASSERT (refmpn_overlap_fullonly_p (gp, yp, ysize));
-  REFMPN_ASSERT (! refmpn_overlap_p (xp, xsize, yp, ysize));
-  if (xsize == ysize) REFMPN_ASSERT (refmpn_msbone (xp[xsize-1]) >= refmpn_msbone (yp[ysize-1]));
+  REFMPN_ASSERT(ysize >= 1, "ysize >= 1");
+  REFMPN_ASSERT(xsize >= ysize, "xsize >= ysize");
+  REFMPN_ASSERT((xp[0] & 1) != 0, "(xp[0] & 1) != 0");
+  REFMPN_ASSERT((yp[0] & 1) != 0, "(yp[0] & 1) != 0");
+  REFMPN_ASSERT(yp[ysize - 1] != 0, "yp[ysize-1] != 0");
+  REFMPN_ASSERT(refmpn_overlap_fullonly_p(gp, xp, xsize), "refmpn_overlap_fullonly_p (gp, xp, xsize)");
+  REFMPN_ASSERT(refmpn_overlap_fullonly_p(gp, yp, ysize), "refmpn_overlap_fullonly_p (gp, yp, ysize)");
+  REFMPN_ASSERT(!refmpn_overlap_p(xp, xsize, yp, ysize), "! refmpn_overlap_p (xp, xsize, yp, ysize)");
+  if (xsize == ysize)
+    REFMPN_ASSERT(refmpn_msbone(xp[xsize - 1]) >= refmpn_msbone(yp[ysize - 1]),
+                  "refmpn_msbone (xp[xsize-1]) >= refmpn_msbone (yp[ysize-1])");
 
   xsize = refmpn_normalize(xp, xsize);
   ysize = refmpn_normalize(yp, ysize);
@@ -100,7 +102,7 @@ mp_limb_t refmpn_gcd(mp_ptr gp, mp_ptr xp, mp_size_t xsize, mp_ptr yp, mp_size_t
       std::swap(xp, yp);
       std::swap(xsize, ysize);
     }
-    REFMPN_ASSERT_NOCARRY (refmpn_sub (xp, xp, xsize, yp, ysize));
+    REFMPN_ASSERT(refmpn_sub(xp, xp, xsize, yp, ysize) == 0, "(refmpn_sub (xp, xp, xsize, yp, ysize)) == 0");
     // The difference of two odd numbers is even and not zero.
     refmpn_strip_twos(xp, xsize);
     xsize = refmpn_normalize(xp, xsize);

@@ -7,8 +7,9 @@ namespace {
 // is written, so rp may be either source.
 template <typename Op>
 void limbwise(mp_ptr rp, mp_srcptr s1p, mp_srcptr s2p, mp_size_t size, Op op) {
-  REFMPN_ASSERT (refmpn_overlap_fullonly_two_p (rp, s1p, s2p, size));
-  REFMPN_ASSERT (size >= 1);
+  REFMPN_ASSERT(refmpn_overlap_fullonly_two_p(rp, s1p, s2p, size),
+                "refmpn_overlap_fullonly_two_p (rp, s1p, s2p, size)");
+  REFMPN_ASSERT(size >= 1, "size >= 1");
   for (mp_size_t i = 0; i < size; i++) rp[i] = op(s1p[i], s2p[i]);
 }
 

@@ -30,7 +30,8 @@ struct ToomChoice {
   mp_size_t scratch;  // limbs
 };
 
-// The Toom routine and its scratch size for chunks of vn >= 114 limbs.
+// The Toom routine and its scratch size for chunks of vn limbs, from
+// MUL_TOOM22_THRESHOLD on.
 ToomChoice toom_for(mp_size_t vn) {
   if (vn < MUL_TOOM33_THRESHOLD) return {__zorvn_toom22_mul, 2 * vn + 128};
   if (vn < MUL_TOOM44_THRESHOLD) return {__zorvn_toom33_mul, 3 * vn + 64};
@@ -38,11 +39,12 @@ ToomChoice toom_for(mp_size_t vn) {
   return {__zorvn_toom6h_mul, mpn_toom6h_mul_itch(vn, vn)};
 }
 
-// {wp, un + vn} = {up, un}·{vp, vn} for vn >= 114, chunk by chunk: the low vn
-// limbs of wp always hold the part of the product above the chunks done.
+// {wp, un + vn} = {up, un}·{vp, vn} for vn >= MUL_TOOM22_THRESHOLD, chunk by
+// chunk: the low vn limbs of wp always hold the part of the product above the
+// chunks done.
 void mul_by_chunks(mp_ptr wp, mp_srcptr up, mp_size_t un, mp_srcptr vp, mp_size_t vn) {
-  REFMPN_ASSERT_COUNT (vn);
-  REFMPN_ZERO_RANGE (wp, vn);
+  REFMPN_ASSERT(vn >= 0, "(vn) >= 0");
+  REFMPN_ZERO_RANGE(wp, vn);
   mp_ptr rp = refmpn_malloc_limbs(2 * vn);
   const ToomChoice toom = toom_for(vn);
   mp_ptr tp = refmpn_malloc_limbs(toom.scratch);
@@ -50,7 +52,7 @@ void mul_by_chunks(mp_ptr wp, mp_srcptr up, mp_size_t un, mp_srcptr vp, mp_size_
     toom.mul(rp, up, vn, vp, vn, tp);
     // The high part carried over is below B^vn and the chunk product at most
     // (B^vn - 1)^2, so an exact chunk product never carries out here.
-    REFMPN_ASSERT_NOCARRY (refmpn_add (wp, rp, 2 * vn, wp, vn));
+    REFMPN_ASSERT(refmpn_add(wp, rp, 2 * vn, wp, vn) == 0, "(refmpn_add (wp, rp, 2 * vn, wp, vn)) == 0");
     wp += vn;
     up += vn;
     un -= vn;
@@ -59,7 +61,7 @@ void mul_by_chunks(mp_ptr wp, mp_srcptr up, mp_size_t un, mp_srcptr vp, mp_size_
   if (un != 0) {
     // The short last chunk, the longer operand first.
     refmpn_mul(rp, vp, vn, up, un);
-    REFMPN_ASSERT_NOCARRY (refmpn_add (wp, rp, un + vn, wp, vn));
+    REFMPN_ASSERT(refmpn_add(wp, rp, un + vn, wp, vn) == 0, "(refmpn_add (wp, rp, un + vn, wp, vn)) == 0");
   }
   std::free(rp);
 }
@@ -67,10 +69,12 @@ void mul_by_chunks(mp_ptr wp, mp_srcptr up, mp_size_t un, mp_srcptr vp, mp_size_
 }  // namespace
 
 void refmpn_mul_basecase(mp_ptr prodp, mp_srcptr up, mp_size_t usize, mp_srcptr vp, mp_size_t vsize) {
-  REFMPN_ASSERT (! refmpn_overlap_p (prodp, usize+vsize, up, usize));
-  REFMPN_ASSERT (! refmpn_overlap_p (prodp, usize+vsize, vp, vsize));
-  REFMPN_ASSERT (usize >= vsize);
-  REFMPN_ASSERT (vsize >= 1);
+  REFMPN_ASSERT(!refmpn_overlap_p(prodp, usize + vsize, up, usize),
+                "! refmpn_overlap_p (prodp, usize+vsize, up, usize)");
+  REFMPN_ASSERT(!refmpn_overlap_p(prodp, usize + vsize, vp, vsize),
+                "! refmpn_overlap_p (prodp, usize+vsize, vp, vsize)");
+  REFMPN_ASSERT(usize >= vsize, "usize >= vsize");
+  REFMPN_ASSERT(vsize >= 1, "vsize >= 1");
   // Row i adds {up, usize}·vp[i] at offset i; its carry limb goes just above,
   // where the next row finds it.
   prodp[usize] = refmpn_mul_1(prodp, up, usize, vp[0]);
@@ -83,8 +87,8 @@ void refmpn_mul(mp_ptr wp, mp_srcptr up, mp_size_t un, mp_srcptr vp, mp_size_t v
   } else if (vn != 0) {
     refmpn_mul_basecase(wp, up, un, vp, vn);
   } else {
-    REFMPN_ASSERT_COUNT (un);
-    REFMPN_ZERO_RANGE (wp, un);
+    REFMPN_ASSERT(un >= 0, "(un) >= 0");
+    REFMPN_ZERO_RANGE(wp, un);
   }
 }
 
@@ -106,10 +110,12 @@ void refmpn_mullo_n(mp_ptr prodp, mp_srcptr up, mp_srcptr vp, mp_size_t size) {
 void refmpn_sqrlo(mp_ptr prodp, mp_srcptr up, mp_size_t size) { refmpn_mullo_n(prodp, up, up, size); }
 
 void refmpn_mul_any(mp_ptr prodp, mp_srcptr up, mp_size_t usize, mp_srcptr vp, mp_size_t vsize) {
-  REFMPN_ASSERT (! refmpn_overlap_p (prodp, usize+vsize, up, usize));
-  REFMPN_ASSERT (! refmpn_overlap_p (prodp, usize+vsize, vp, vsize));
-  REFMPN_ASSERT (usize >= 0);
-  REFMPN_ASSERT (vsize >= 0);
+  REFMPN_ASSERT(!refmpn_overlap_p(prodp, usize + vsize, up, usize),
+                "! refmpn_overlap_p (prodp, usize+vsize, up, usize)");
+  REFMPN_ASSERT(!refmpn_overlap_p(prodp, usize + vsize, vp, vsize),
+                "! refmpn_overlap_p (prodp, usize+vsize, vp, vsize)");
+  REFMPN_ASSERT(usize >= 0, "usize >= 0");
+  REFMPN_ASSERT(vsize >= 0, "vsize >= 0");
   if (usize == 0) refmpn_fill(prodp, vsize, 0);
   else if (vsize == 0) refmpn_fill(prodp, usize, 0);
   else if (usize >= vsize) refmpn_mul(prodp, up, usize, vp, vsize);
@@ -117,10 +123,10 @@ void refmpn_mul_any(mp_ptr prodp, mp_srcptr up, mp_size_t usize, mp_srcptr vp, m
 }
 
 void refmpn_mulmid_basecase(mp_ptr rp, mp_srcptr up, mp_size_t un, mp_srcptr vp, mp_size_t vn) {
-  REFMPN_ASSERT (un >= vn);
-  REFMPN_ASSERT (vn >= 1);
-  REFMPN_ASSERT (! refmpn_overlap_p (rp, un - vn + 3, up, un));
-  REFMPN_ASSERT (! refmpn_overlap_p (rp, un - vn + 3, vp, vn));
+  REFMPN_ASSERT(un >= vn, "un >= vn");
+  REFMPN_ASSERT(vn >= 1, "vn >= 1");
+  REFMPN_ASSERT(!refmpn_overlap_p(rp, un - vn + 3, up, un), "! refmpn_overlap_p (rp, un - vn + 3, up, un)");
+  REFMPN_ASSERT(!refmpn_overlap_p(rp, un - vn + 3, vp, vn), "! refmpn_overlap_p (rp, un - vn + 3, vp, vn)");
   // Row i multiplies vp[i] by the k-limb window of up that starts i limbs
   // below up + vn - 1; all rows add at offset 0 and their carries collect in
   // the two limbs above.
@@ -132,7 +138,7 @@ void refmpn_mulmid_basecase(mp_ptr rp, mp_srcptr up, mp_size_t un, mp_srcptr vp,
     cy = ref_addc_limb(&rp[k], rp[k], cy);
     cy = ref_addc_limb(&rp[k + 1], rp[k + 1], cy);
     // The middle product is below vn·B^(k+1) and so fits in k + 2 limbs.
-    REFMPN_ASSERT (cy == 0);
+    REFMPN_ASSERT(cy == 0, "cy == 0");
   }
 }
 

@@ -33,15 +33,16 @@ mp_limb_t refmpn_umul_ppmm(mp_limb_t *lo, mp_limb_t x, mp_limb_t y) {
 mp_limb_t refmpn_umul_ppmm_r(mp_limb_t x, mp_limb_t y, mp_limb_t *lo) { return refmpn_umul_ppmm(lo, x, y); }
 
 mp_limb_t refmpn_mul_1c(mp_ptr rp, mp_srcptr sp, mp_size_t size, mp_limb_t multiplier, mp_limb_t carry) {
-  REFMPN_ASSERT (refmpn_overlap_low_to_high_p (rp, sp, size));
-  REFMPN_ASSERT (size >= 1);
-  REFMPN_ASSERT_LIMB (multiplier);
-  REFMPN_ASSERT_LIMB (carry);
+  REFMPN_ASSERT(refmpn_overlap_low_to_high_p(rp, sp, size), "refmpn_overlap_low_to_high_p (rp, sp, size)");
+  REFMPN_ASSERT(size >= 1, "size >= 1");
+  REFMPN_ASSERT_LIMB(multiplier);
+  REFMPN_ASSERT_LIMB(carry);
   for (mp_size_t i = 0; i < size; i++) {
     mp_limb_t lo;
     mp_limb_t hi = refmpn_umul_ppmm(&lo, sp[i], multiplier);
     // The high limb of a limb product is at most B - 2, so hi + 1 fits.
-    REFMPN_ASSERT_NOCARRY (ref_addc_limb (&hi, hi, ref_addc_limb (&lo, lo, carry)));
+    REFMPN_ASSERT(ref_addc_limb(&hi, hi, ref_addc_limb(&lo, lo, carry)) == 0,
+                  "(ref_addc_limb (&hi, hi, ref_addc_limb (&lo, lo, carry))) == 0");
     rp[i] = lo;
     carry = hi;
   }
@@ -71,7 +72,7 @@ mp_limb_t accumulate_product(mp_limb_t (*combine)(mp_ptr, mp_srcptr, mp_srcptr, 
 }  // namespace
 
 mp_limb_t refmpn_addmul_1c(mp_ptr rp, mp_srcptr sp, mp_size_t size, mp_limb_t multiplier, mp_limb_t carry) {
-  REFMPN_ASSERT (refmpn_overlap_fullonly_p (rp, sp, size));
+  REFMPN_ASSERT(refmpn_overlap_fullonly_p(rp, sp, size), "refmpn_overlap_fullonly_p (rp, sp, size)");
   return accumulate_product(refmpn_add_n, rp, sp, size, multiplier, carry);
 }
 
@@ -80,7 +81,7 @@ mp_limb_t refmpn_addmul_1(mp_ptr rp, mp_srcptr sp, mp_size_t size, mp_limb_t mul
 }
 
 mp_limb_t refmpn_submul_1c(mp_ptr rp, mp_srcptr sp, mp_size_t size, mp_limb_t multiplier, mp_limb_t carry) {
-  REFMPN_ASSERT (refmpn_overlap_fullonly_p (rp, sp, size));
+  REFMPN_ASSERT(refmpn_overlap_fullonly_p(rp, sp, size), "refmpn_overlap_fullonly_p (rp, sp, size)");
   return accumulate_product(refmpn_sub_n, rp, sp, size, multiplier, carry);
 }
 
@@ -89,9 +90,10 @@ mp_limb_t refmpn_submul_1(mp_ptr rp, mp_srcptr sp, mp_size_t size, mp_limb_t mul
 }
 
 mp_limb_t refmpn_mul_N(mp_ptr dst, mp_srcptr src, mp_size_t size, mp_srcptr mult, mp_size_t msize) {
-  REFMPN_ASSERT (refmpn_overlap_fullonly_p (dst, src, size));
-  REFMPN_ASSERT (! refmpn_overlap_p (dst, size+msize-1, mult, msize));
-  REFMPN_ASSERT (size >= msize);
+  REFMPN_ASSERT(refmpn_overlap_fullonly_p(dst, src, size), "refmpn_overlap_fullonly_p (dst, src, size)");
+  REFMPN_ASSERT(!refmpn_overlap_p(dst, size + msize - 1, mult, msize),
+                "! refmpn_overlap_p (dst, size+msize-1, mult, msize)");
+  REFMPN_ASSERT(size >= msize, "size >= msize");
   // The source may lie in the destination's upper limbs, which the product
   // overwrites: every read goes to a copy.
   mp_ptr copy = refmpn_malloc_limbs(size);
@@ -104,9 +106,11 @@ mp_limb_t refmpn_mul_N(mp_ptr dst, mp_srcptr src, mp_size_t size, mp_srcptr mult
 }
 
 mp_limb_t refmpn_addmul_N(mp_ptr dst, mp_srcptr src, mp_size_t size, mp_srcptr mult, mp_size_t msize) {
-  REFMPN_ASSERT (dst == src || ! refmpn_overlap_p (dst, size+msize-1, src, size));
-  REFMPN_ASSERT (! refmpn_overlap_p (dst, size+msize-1, mult, msize));
-  REFMPN_ASSERT (size >= msize);
+  REFMPN_ASSERT(dst == src || !refmpn_overlap_p(dst, size + msize - 1, src, size),
+                "dst == src || ! refmpn_overlap_p (dst, size+msize-1, src, size)");
+  REFMPN_ASSERT(!refmpn_overlap_p(dst, size + msize - 1, mult, msize),
+                "! refmpn_overlap_p (dst, size+msize-1, mult, msize)");
+  REFMPN_ASSERT(size >= msize, "size >= msize");
   mp_ptr copy = refmpn_malloc_limbs(size);
   refmpn_copyi(copy, src, size);
   // dst[size + i] is written here before anything reads it.
@@ -116,40 +120,24 @@ mp_limb_t refmpn_addmul_N(mp_ptr dst, mp_srcptr src, mp_size_t size, mp_srcptr m
   return top;
 }
 
-mp_limb_t refmpn_mul_2(mp_ptr dst, mp_srcptr src, mp_size_t size, mp_srcptr mult) {
-  return refmpn_mul_N(dst, src, size, mult, 2);
-}
-mp_limb_t refmpn_mul_3(mp_ptr dst, mp_srcptr src, mp_size_t size, mp_srcptr mult) {
-  return refmpn_mul_N(dst, src, size, mult, 3);
-}
-mp_limb_t refmpn_mul_4(mp_ptr dst, mp_srcptr src, mp_size_t size, mp_srcptr mult) {
-  return refmpn_mul_N(dst, src, size, mult, 4);
-}
-mp_limb_t refmpn_mul_5(mp_ptr dst, mp_srcptr src, mp_size_t size, mp_srcptr mult) {
-  return refmpn_mul_N(dst, src, size, mult, 5);
-}
-mp_limb_t refmpn_mul_6(mp_ptr dst, mp_srcptr src, mp_size_t size, mp_srcptr mult) {
-  return refmpn_mul_N(dst, src, size, mult, 6);
-}
+// The members with a fixed multiplier size forward to the general routines:
+// FIXED_SIZE(mul, 2) defines refmpn_mul_2, and so on.
+#define FIXED_SIZE(family, msize)                                                                  \
+  mp_limb_t refmpn_##family##_##msize(mp_ptr dst, mp_srcptr src, mp_size_t size, mp_srcptr mult) { \
+    return refmpn_##family##_N(dst, src, size, mult, msize);                                       \
+  }
 
-mp_limb_t refmpn_addmul_2(mp_ptr dst, mp_srcptr src, mp_size_t size, mp_srcptr mult) {
-  return refmpn_addmul_N(dst, src, size, mult, 2);
-}
-mp_limb_t refmpn_addmul_3(mp_ptr dst, mp_srcptr src, mp_size_t size, mp_srcptr mult) {
-  return refmpn_addmul_N(dst, src, size, mult, 3);
-}
-mp_limb_t refmpn_addmul_4(mp_ptr dst, mp_srcptr src, mp_size_t size, mp_srcptr mult) {
-  return refmpn_addmul_N(dst, src, size, mult, 4);
-}
-mp_limb_t refmpn_addmul_5(mp_ptr dst, mp_srcptr src, mp_size_t size, mp_srcptr mult) {
-  return refmpn_addmul_N(dst, src, size, mult, 5);
-}
-mp_limb_t refmpn_addmul_6(mp_ptr dst, mp_srcptr src, mp_size_t size, mp_srcptr mult) {
-  return refmpn_addmul_N(dst, src, size, mult, 6);
-}
-mp_limb_t refmpn_addmul_7(mp_ptr dst, mp_srcptr src, mp_size_t size, mp_srcptr mult) {
-  return refmpn_addmul_N(dst, src, size, mult, 7);
-}
-mp_limb_t refmpn_addmul_8(mp_ptr dst, mp_srcptr src, mp_size_t size, mp_srcptr mult) {
-  return refmpn_addmul_N(dst, src, size, mult, 8);
-}
+FIXED_SIZE(mul, 2)
+FIXED_SIZE(mul, 3)
+FIXED_SIZE(mul, 4)
+FIXED_SIZE(mul, 5)
+FIXED_SIZE(mul, 6)
+FIXED_SIZE(addmul, 2)
+FIXED_SIZE(addmul, 3)
+FIXED_SIZE(addmul, 4)
+FIXED_SIZE(addmul, 5)
+FIXED_SIZE(addmul, 6)
+FIXED_SIZE(addmul, 7)
+FIXED_SIZE(addmul, 8)
+
+#undef FIXED_SIZE

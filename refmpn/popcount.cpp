@@ -13,14 +13,14 @@ mp_bitcnt_t ref_popc_limb(mp_limb_t x) {
 }
 
 mp_bitcnt_t refmpn_popcount(mp_srcptr sp, mp_size_t size) {
-  REFMPN_ASSERT (size >= 0);
+  REFMPN_ASSERT(size >= 0, "size >= 0");
   mp_bitcnt_t count = 0;
   for (mp_size_t i = 0; i < size; i++) count += ref_popc_limb(sp[i]);
   return count;
 }
 
 mp_bitcnt_t refmpn_hamdist(mp_srcptr s1p, mp_srcptr s2p, mp_size_t size) {
-  REFMPN_ASSERT (size >= 0);
+  REFMPN_ASSERT(size >= 0, "size >= 0");
   if (size == 0) return 0;
   mp_ptr difference = refmpn_malloc_limbs(size);
   refmpn_xor_n(difference, s1p, s2p, size);

@@ -1,6 +1,6 @@
 // The reference arithmetic: plain, independent limb-vector routines that
 // checks use as oracles.  Every precondition is an always-on assertion that
-// reports the exact text of its condition through __zorv_assert_fail.
+// reports a fixed text through __zorv_assert_fail.
 #ifndef REFMPN_REFMPN_H
 #define REFMPN_REFMPN_H
 
@@ -12,15 +12,18 @@
 // The file name that reference assertions report.
 #define REFMPN_FILE "refmpn"
 
-// Checks expr and, when it is false, reports its text and ends the process.
-// The text is that of the condition as written, so conditions are written in
-// the spacing that their reports show.
-#define REFMPN_ASSERT(expr) ((expr) ? (void)0 : __zorv_assert_fail(REFMPN_FILE, __LINE__, #expr))
-
-// Checks that a carry or borrow expression yields 0.
-#define REFMPN_ASSERT_NOCARRY(expr) REFMPN_ASSERT((expr) == 0)
+// Checks cond and, when it is false, reports text and ends the process.  The
+// report text is given apart from the condition: checks match it to the
+// letter, so it stays as it is however the condition is written.
+#define REFMPN_ASSERT(cond, text) ((cond) ? (void)0 : __zorv_assert_fail(REFMPN_FILE, __LINE__, text))
 
 // ---- Limb vectors, overlap rules and allocation ----
+
+// Each section below states, once for its routines, which destination may
+// overlap which source.  A destination "on" a source starts at the same limb;
+// "apart" from it, it shares no limb with it; "below" or "above" it, it
+// starts at a lower or higher limb and overlaps it.  The section says which
+// overlaps an assertion refuses and which are left unchecked.
 
 // True if the byte ranges (xp, xsize) and (yp, ysize) share a byte.
 int byte_overlap_p(const void *xp, mp_size_t xsize, const void *yp, mp_size_t ysize);
@@ -30,7 +33,7 @@ int refmpn_overlap_p(mp_srcptr xp, mp_size_t xsize, mp_srcptr yp, mp_size_t ysiz
 int refmpn_overlap_low_to_high_p(mp_srcptr dst, mp_srcptr src, mp_size_t size);
 // True if a high-to-low walk may write {dst, size} while reading {src, size}.
 int refmpn_overlap_high_to_low_p(mp_srcptr dst, mp_srcptr src, mp_size_t size);
-// True if dst equals src or does not overlap it at all.
+// True if dst is on src or apart from it; the _two form for both sources.
 int refmpn_overlap_fullonly_p(mp_srcptr dst, mp_srcptr src, mp_size_t size);
 int refmpn_overlap_fullonly_two_p(mp_srcptr dst, mp_srcptr src1, mp_srcptr src2, mp_size_t size);
 
@@ -43,6 +46,11 @@ mp_ptr refmpn_memdup_limbs(mp_srcptr ptr, mp_size_t size);
 mp_ptr refmpn_malloc_limbs_aligned(mp_size_t n, size_t alignment);
 
 // ---- Elementary vector operations ----
+
+// Overlaps: refmpn_copyi writes rp on, below or apart from sp, refmpn_copyd
+// on, above or apart, refmpn_copy on or apart; any other overlap is refused.
+// refmpn_copy_extend puts the part of x that it keeps on or apart from its
+// place in wp.
 
 // Limbs at rp set to value, or to zero; rp[oldsize] to rp[newsize-1] zeroed.
 void refmpn_fill(mp_ptr rp, mp_size_t size, mp_limb_t value);
@@ -62,29 +70,40 @@ int refmpn_tstbit(mp_srcptr rp, mp_bitcnt_t bit);
 // Index of the first 0 (scan0) or 1 (scan1) bit at or above bit.
 mp_bitcnt_t refmpn_scan0(mp_srcptr rp, mp_bitcnt_t bit);
 mp_bitcnt_t refmpn_scan1(mp_srcptr rp, mp_bitcnt_t bit);
-// Copies upward, downward, or between identical or disjoint vectors.
+// Copies walking upward, downward, or either way.
 void refmpn_copyi(mp_ptr rp, mp_srcptr sp, mp_size_t size);
 void refmpn_copyd(mp_ptr rp, mp_srcptr sp, mp_size_t size);
 void refmpn_copy(mp_ptr rp, mp_srcptr sp, mp_size_t size);
 // {xp, xsize} into the high end of {wp, wsize}: low limbs zero-filled, or
 // the low limbs of x dropped when it is longer.
 void refmpn_copy_extend(mp_ptr wp, mp_size_t wsize, mp_srcptr xp, mp_size_t xsize);
-// 1, 0 or -1 as x is above, equal to or below y.
+// 1, 0 or -1 as {xp, size} is above, equal to or below {yp, size}, for
+// size >= 1.
 int refmpn_cmp(mp_srcptr xp, mp_srcptr yp, mp_size_t size);
+// refmpn_cmp that also takes size 0, where two empty vectors are equal.
 int refmpn_cmp_allowzero(mp_srcptr xp, mp_srcptr yp, mp_size_t size);
+// refmpn_cmp for vectors of different lengths: the longer one's extra limbs
+// count against zero.  When they are all zero, the shorter vector must have
+// a limb.
 int refmpn_cmp_twosizes(mp_srcptr xp, mp_size_t xsize, mp_srcptr yp, mp_size_t ysize);
+// 1 when {xp, size} and {yp, size} are equal limb for limb, whole limbs
+// compared (limbs here have no nail bits to leave out), else 0; 1 for size 0.
 int refmpn_equal_anynail(mp_srcptr xp, mp_srcptr yp, mp_size_t size);
 
 // ---- Carry primitives, addition and subtraction ----
 
+// Overlaps: each result vector may be on any of its sources or apart from
+// them, and the sources may overlap each other in any way; a partial overlap
+// of a result with a source is refused.  refmpn_add and refmpn_sub hold their
+// low s2size limbs to that against both sources and the limbs above against
+// s1 alone, both before they write.  The conditional forms with cnd zero copy upward, with the
+// overlaps of refmpn_copyi.  refmpn_add_n_sub_nc refuses results that
+// overlap each other.
+
 // No limb has bits above its 64 numeric ones, so the mask is zero and the
 // check always passes; it stands where a limb operand enters a routine.
-#define REFMPN_NAIL_MASK (mp_limb_t{0})
-#define REFMPN_ASSERT_LIMB(limb)                           \
-  do {                                                     \
-    const mp_limb_t __nail = (limb) & REFMPN_NAIL_MASK;    \
-    REFMPN_ASSERT (__nail == 0);                           \
-  } while (0)
+constexpr mp_limb_t REFMPN_NAIL_MASK = 0;
+#define REFMPN_ASSERT_LIMB(limb) REFMPN_ASSERT(((limb) & REFMPN_NAIL_MASK) == 0, "__nail == 0")
 
 // ah:al - bh:bl modulo 2^128 into *rh:*rl.
 void refmpn_sub_ddmmss(mp_limb_t *rh, mp_limb_t *rl, mp_limb_t ah, mp_limb_t al, mp_limb_t bh, mp_limb_t bl);
@@ -118,6 +137,10 @@ mp_limb_t refmpn_add_n_sub_n(mp_ptr r1p, mp_ptr r2p, mp_srcptr s1p, mp_srcptr s2
 
 // ---- Addition and subtraction with error terms ----
 
+// Overlaps: rp may be on s1p or s2p or apart from them; the companion
+// vectors must be apart from rp and may overlap the sources; ep (2, 4 or 6
+// limbs) must be apart from every other vector.  All else is refused.
+
 // {rp, size} = {s1p, size} + {s2p, size} + carry (- ... - carry); whenever
 // position i carries (borrows), limb size-1-i of each companion vector y is
 // added into its two-limb total at ep (ep[0], ep[1] for y1, and so on).
@@ -135,6 +158,9 @@ mp_limb_t refmpn_sub_err3_n(mp_ptr rp, mp_srcptr s1p, mp_srcptr s2p, mp_ptr ep, 
                             mp_srcptr y3p, mp_size_t size, mp_limb_t carry);
 
 // ---- Shifted addition and subtraction ----
+
+// Overlaps: rp may be on up or vp (the _ip1 and _ip2 forms put it there) or
+// apart from them; a partial overlap is refused.
 
 // {rp, n} = low limbs of up + vp·2^s (addlsh), up - vp·2^s (sublsh),
 // vp·2^s - up (rsblsh), 1 <= s <= 63.  addlsh returns the high part, 0 to
@@ -178,6 +204,9 @@ mp_limb_t refmpn_rsh1sub_n(mp_ptr rp, mp_srcptr up, mp_srcptr vp, mp_size_t n);
 
 // ---- Bitwise logical operations ----
 
+// Overlaps: rp may be on either source or apart from them; a partial overlap
+// is refused.
+
 // rp[i] = s1p[i] op s2p[i]; a leading n complements the result, a trailing n
 // the second operand.
 void refmpn_and_n(mp_ptr rp, mp_srcptr s1p, mp_srcptr s2p, mp_size_t size);
@@ -190,6 +219,12 @@ void refmpn_xor_n(mp_ptr rp, mp_srcptr s1p, mp_srcptr s2p, mp_size_t size);
 void refmpn_xnor_n(mp_ptr rp, mp_srcptr s1p, mp_srcptr s2p, mp_size_t size);
 
 // ---- Limb products and multiply-accumulate ----
+
+// Overlaps: refmpn_mul_1c and refmpn_mul_1 write rp on, below or apart from
+// sp; the addmul and submul forms on or apart.  In the _N forms src is on
+// dst or apart from {dst, size} (refmpn_addmul_N: from the whole written
+// area {dst, size + msize - 1}), and mult is apart from the written area.
+// Any other overlap is refused.
 
 // High limb of x·y, its low limb to *lo.
 mp_limb_t refmpn_umul_ppmm(mp_limb_t *lo, mp_limb_t x, mp_limb_t y);
@@ -222,6 +257,11 @@ mp_limb_t refmpn_addmul_8(mp_ptr dst, mp_srcptr src, mp_size_t size, mp_srcptr m
 
 // ---- Bit shifts and complement ----
 
+// Overlaps: the right shift writes rp on, below or apart from sp; the left
+// shift, its complement and refmpn_com on, above or apart.  Any other overlap
+// is refused.  The forms that copy for shift 0 copy in the direction of the
+// shift that they stand for, with its overlaps.
+
 // The limb floor((hi·B + lo) / 2^shift) mod B, and
 // floor((hi·B + lo)·2^shift / B) mod B; shift below 64.
 mp_limb_t rshift_make(mp_limb_t hi, mp_limb_t lo, uint32_t shift);
@@ -242,31 +282,36 @@ mp_limb_t refmpn_lshift_or_copy_any(mp_ptr rp, mp_srcptr sp, mp_size_t size, uin
 
 // ---- Multi-limb multiplication ----
 
-// Checks that a limb count is not negative; the report reads "(count) >= 0"
-// in the caller's spelling of the count.
-#define REFMPN_ASSERT_COUNT(count) REFMPN_ASSERT ((count) >= 0)
-// Zeroes {dst, count} for a count already checked; a nonempty range is
-// checked once more as "__n > 0".
-#define REFMPN_ZERO_RANGE(dst, count)                          \
-  do {                                                         \
-    const mp_size_t __n = (count);                             \
-    if (__n != 0) {                                            \
-      REFMPN_ASSERT (__n > 0);                                 \
-      for (mp_size_t __i = 0; __i < __n; __i++) (dst)[__i] = 0; \
-    }                                                          \
+// Overlaps: the product must be apart from both operands.  That is refused
+// by refmpn_mul_basecase, refmpn_mul_any and the middle products, and by
+// refmpn_mul, refmpn_mul_n and refmpn_sqr below MUL_TOOM22_THRESHOLD (see
+// refmpn/mul.cpp); the chunked product above it does not check.
+// refmpn_mullo_n and refmpn_sqrlo form the product apart and take any overlap.
+
+// Zeroes {dst, count} for a count already checked not to be negative; a
+// nonempty range is checked once more, reported as "__n > 0".
+#define REFMPN_ZERO_RANGE(dst, count)                                       \
+  do {                                                                      \
+    const mp_size_t zero_count = (count);                                   \
+    if (zero_count != 0) {                                                  \
+      REFMPN_ASSERT(zero_count > 0, "__n > 0");                             \
+      for (mp_size_t zero_index = 0; zero_index < zero_count; zero_index++) \
+        (dst)[zero_index] = 0;                                              \
+    }                                                                       \
   } while (0)
 
 // {prodp, usize + vsize} = {up, usize}·{vp, vsize}, usize >= vsize >= 1, by
-// schoolbook rows; the product area is disjoint from both operands.
+// schoolbook rows.
 void refmpn_mul_basecase(mp_ptr prodp, mp_srcptr up, mp_size_t usize, mp_srcptr vp, mp_size_t vsize);
-// {wp, un + vn} = {up, un}·{vp, vn} for un >= vn >= 0.  From vn = 114 on, the
-// longer operand is cut into chunks of vn limbs that the library's Toom
-// routines multiply (toom22 from 114, toom33 from 336, toom44 from 430,
-// toom6h from 11520), and every chunk addition is checked.
+// {wp, un + vn} = {up, un}·{vp, vn} for un >= vn >= 0.  From vn =
+// MUL_TOOM22_THRESHOLD on, the longer operand is cut into chunks of vn limbs
+// that the library's Toom routines multiply (toom22, then toom33, toom44 and
+// toom6h from the thresholds of those names in refmpn/mul.cpp), and every
+// chunk addition is checked.
 void refmpn_mul(mp_ptr wp, mp_srcptr up, mp_size_t un, mp_srcptr vp, mp_size_t vn);
 void refmpn_mul_n(mp_ptr prodp, mp_srcptr up, mp_srcptr vp, mp_size_t size);
 void refmpn_sqr(mp_ptr prodp, mp_srcptr up, mp_size_t size);
-// The low size limbs of the product; prodp may overlap the operands.
+// The low size limbs of the product.
 void refmpn_mullo_n(mp_ptr prodp, mp_srcptr up, mp_srcptr vp, mp_size_t size);
 void refmpn_sqrlo(mp_ptr prodp, mp_srcptr up, mp_size_t size);
 // The product for any sizes >= 0, the longer operand in either place.
@@ -281,6 +326,9 @@ void refmpn_toom42_mulmid(mp_ptr rp, mp_srcptr up, mp_srcptr vp, mp_size_t n);
 
 // ---- Radix conversion ----
 
+// Overlaps: the digit area, as long as the estimate below, must be apart from
+// {src, size}; refused.
+
 // The largest c with base^c <= B, and base^c mod B (0 when base^c = B).
 int32_t refmpn_chars_per_limb(int32_t base);
 mp_limb_t refmpn_big_base(int32_t base);
@@ -291,6 +339,8 @@ mp_limb_t refmpn_big_base(int32_t base);
 uint64_t refmpn_get_str(unsigned char *dst, int32_t base, mp_ptr src, mp_size_t size);
 
 // ---- Population count, Hamming distance and byte swap ----
+
+// Nothing is written.
 
 mp_bitcnt_t ref_popc_limb(mp_limb_t x);
 mp_bitcnt_t refmpn_popcount(mp_srcptr sp, mp_size_t size);
@@ -314,6 +364,12 @@ void refmpn_random2(mp_ptr rp, mp_size_t size);
 
 // ---- Division by a single limb ----
 
+// Overlaps: the quotient (from rp + qxn in the divrem forms) may be on the
+// source or apart from it; a partial overlap is refused.  The fraction limbs
+// below it are written after the source has been read.
+
+// The top bit of a limb, set in every normalised divisor.
+constexpr mp_limb_t REFMPN_LIMB_HIGHBIT = mp_limb_t{1} << (ZORV_LIMB_BITS - 1);
 // Number of zero bits above the highest set bit of x, for x != 0.
 int refmpn_count_leading_zeros(mp_limb_t x);
 // (h·B + l) / d for h < d: returns the quotient, the remainder to *rp.
@@ -322,7 +378,7 @@ mp_limb_t refmpn_udiv_qrnnd_r(mp_limb_t h, mp_limb_t l, mp_limb_t d, mp_limb_t *
 // floor((B^2 - 1) / d) - B for d with bit 63 set.
 mp_limb_t refmpn_invert_limb(mp_limb_t d);
 // {rp, size} = (carry·B^size + {sp, size}) / divisor for carry < divisor,
-// checked by multiplying back; returns the remainder.  rp may equal sp.
+// checked by multiplying back; returns the remainder.
 mp_limb_t refmpn_divmod_1c(mp_ptr rp, mp_srcptr sp, mp_size_t size, mp_limb_t divisor, mp_limb_t carry);
 mp_limb_t refmpn_divmod_1(mp_ptr rp, mp_srcptr sp, mp_size_t size, mp_limb_t divisor);
 // The remainder alone.
@@ -348,6 +404,8 @@ mp_limb_t refmpn_divexact_by3(mp_ptr rp, mp_srcptr sp, mp_size_t size);
 
 // ---- Limb inverses and Montgomery reduction ----
 
+// Overlaps, not checked: rp must be apart from up (and from mp).
+
 // {rp, n} = floor((B^(2n) - 1) / {up, n}) mod B^n, for n >= 1 and a nonzero
 // top limb.  The scratch argument is not used.
 void refmpn_invert(mp_ptr rp, mp_srcptr up, mp_size_t n, mp_ptr scratch);
@@ -362,6 +420,14 @@ mp_limb_t refmpn_redc_1(mp_ptr rp, mp_ptr up, mp_srcptr mp, mp_size_t n, mp_limb
 
 // ---- Multi-limb division ----
 
+// Overlaps: refmpn_sb_div_qr refuses a quotient that overlaps the dividend
+// from more than dsize limbs below it.  refmpn_tdiv_qr divides copies, so qp
+// and rp may overlap np and dp, except that a one-limb division puts the
+// quotient on np or apart (a partial overlap refused).  refmpn_mod2's r may
+// overlap a in any way; r overlapping d is refused.  Not checked: the divisor must be apart from the dividend
+// and the quotient, and qp apart from rp (refmpn_tdiv_qr) or from np[0] and
+// np[1] (refmpn_divrem_2).
+
 // Schoolbook division of {np, nsize} by the normalised {dp, dsize}, dsize >= 2:
 // the quotient is r·B^(nsize-dsize) + {qp, nsize - dsize} with r (0 or 1) the
 // result, the remainder is left in {np, dsize} and the limbs above it are
@@ -371,14 +437,17 @@ mp_limb_t refmpn_sb_div_qr(mp_ptr qp, mp_ptr np, mp_size_t nsize, mp_srcptr dp, 
 // remainder, for any divisor with a nonzero top limb; qxn must be 0.
 void refmpn_tdiv_qr(mp_ptr qp, mp_ptr rp, mp_size_t qxn, mp_srcptr np, mp_size_t nsize, mp_srcptr dp,
                     mp_size_t dsize);
-// {np, nn}·B^qxn divided by the normalised {dp, 2}: the low nn + qxn - 2
-// quotient limbs to qp, the remainder to np[0] and np[1]; returns the high
-// quotient limb, 0 or 1.
+// {np, nn}·B^qxn divided by the normalised {dp, 2}, nn >= 2: the low
+// nn + qxn - 2 quotient limbs to qp, the remainder to np[0] and np[1];
+// returns the high quotient limb, 0 or 1.
 mp_limb_t refmpn_divrem_2(mp_ptr qp, mp_size_t qxn, mp_ptr np, mp_size_t nn, mp_srcptr dp);
 // {r, 2} = {a, 2} mod {d, 2}, by bit-by-bit long division.
 void refmpn_mod2(mp_ptr r, mp_srcptr a, mp_srcptr d);
 
 // ---- Greatest common divisor ----
+
+// Overlaps: refmpn_gcd's gp may be on xp or yp or apart from them, and the
+// operands must be apart from each other; other overlaps are refused.
 
 // A two-limb number, the low limb first.
 struct refmpn_double_limb {
@@ -398,14 +467,17 @@ int refmpn_count_trailing_zeros(mp_limb_t x);
 // the exponent.
 mp_size_t refmpn_strip_twos(mp_ptr p, mp_size_t size);
 // gcd of the odd numbers {xp, xsize} and {yp, ysize} to gp, destroying both
-// operands; returns the gcd's limb count.  gp may equal xp or yp.
+// operands; returns the gcd's limb count.
 mp_limb_t refmpn_gcd(mp_ptr gp, mp_ptr xp, mp_size_t xsize, mp_ptr yp, mp_size_t ysize);
 
 // ---- Square root with remainder ----
 
+// Overlaps: rp may be on np or apart from it; sp must be apart from both.
+// Other overlaps are refused.
+
 // floor(sqrt({np, nsize})) to {sp, (nsize + 1) / 2} and, when rp is not null,
 // the remainder to rp; returns the remainder's limb count, or with rp null
-// whether it is nonzero.  rp may equal np.
+// whether it is nonzero.
 mp_size_t refmpn_sqrtrem(mp_ptr sp, mp_ptr rp, mp_srcptr np, mp_size_t nsize);
 
 #endif

@@ -6,15 +6,19 @@
 #include "refmpn/refmpn.h"
 
 mp_size_t refmpn_sqrtrem(mp_ptr sp, mp_ptr rp, mp_srcptr np, mp_size_t nsize) {
-  REFMPN_ASSERT (nsize >= 0);
+  REFMPN_ASSERT(nsize >= 0, "nsize >= 0");
   // An empty operand has nothing to read, not even its top limb.
   if (nsize == 0) return 0;
-  REFMPN_ASSERT (np[nsize - 1] != 0);
-  REFMPN_ASSERT (rp == ((void *)0) || ((np) == (rp) || ! ((np) + (nsize) > (rp) && (rp) + (nsize) > (np))));
-  REFMPN_ASSERT (rp == ((void *)0) || ! ((sp) + ((nsize + 1) / 2) > (rp) && (rp) + (nsize) > (sp)));
-  REFMPN_ASSERT (! ((sp) + ((nsize + 1) / 2) > (np) && (np) + (nsize) > (sp)));
-
+  REFMPN_ASSERT(np[nsize - 1] != 0, "np[nsize - 1] != 0");
   const mp_size_t ssize = (nsize + 1) / 2;
+  // The remainder may lie on the operand; the root touches neither.
+  REFMPN_ASSERT(rp == nullptr || refmpn_overlap_fullonly_p(rp, np, nsize),
+                "rp == ((void *)0) || ((np) == (rp) || ! ((np) + (nsize) > (rp) && (rp) + (nsize) > (np)))");
+  REFMPN_ASSERT(rp == nullptr || !refmpn_overlap_p(sp, ssize, rp, nsize),
+                "rp == ((void *)0) || ! ((sp) + ((nsize + 1) / 2) > (rp) && (rp) + (nsize) > (sp))");
+  REFMPN_ASSERT(!refmpn_overlap_p(sp, ssize, np, nsize),
+                "! ((sp) + ((nsize + 1) / 2) > (np) && (np) + (nsize) > (sp))");
+
   refmpn_zero(sp, ssize);
   mp_ptr dp = refmpn_memdup_limbs(np, nsize);
   mp_size_t dsize = nsize;
@@ -37,14 +41,14 @@ mp_size_t refmpn_sqrtrem(mp_ptr sp, mp_ptr rp, mp_srcptr np, mp_size_t nsize) {
       tsize = k + 1;
     }
     const mp_limb_t carry = refmpn_add_1(tp + k, tp + k, tsize - k, mp_limb_t{1} << (2 * i % ZORV_LIMB_BITS));
-    REFMPN_ASSERT (tsize < talloc);
+    REFMPN_ASSERT(tsize < talloc, "tsize < talloc");
     // Written also when zero: the subtraction below may read this limb.
     tp[tsize] = carry;
     if (carry != 0) tsize++;
 
     if (refmpn_cmp_twosizes(dp, dsize, tp, tsize) >= 0) {
       refmpn_setbit(sp, static_cast<mp_bitcnt_t>(i));
-      REFMPN_ASSERT_NOCARRY (refmpn_sub_n (dp, dp, tp, dsize));
+      REFMPN_ASSERT(refmpn_sub_n(dp, dp, tp, dsize) == 0, "(refmpn_sub_n (dp, dp, tp, dsize)) == 0");
       dsize = refmpn_normalize(dp, dsize);
     }
   }
@@ -53,7 +57,7 @@ mp_size_t refmpn_sqrtrem(mp_ptr sp, mp_ptr rp, mp_srcptr np, mp_size_t nsize) {
   if (rp == nullptr) {
     result = refmpn_zero_p(dp, dsize) ? 0 : 1;
   } else {
-    REFMPN_ASSERT (dsize == 0 || dp[dsize-1] != 0);
+    REFMPN_ASSERT(dsize == 0 || dp[dsize - 1] != 0, "dsize == 0 || dp[dsize-1] != 0");
     refmpn_copy(rp, dp, dsize);
     result = dsize;
   }

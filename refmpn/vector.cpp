@@ -5,14 +5,14 @@
 #include "refmpn/refmpn.h"
 
 void refmpn_fill(mp_ptr rp, mp_size_t size, mp_limb_t value) {
-  REFMPN_ASSERT (size >= 0);
+  REFMPN_ASSERT(size >= 0, "size >= 0");
   for (mp_size_t i = 0; i < size; i++) rp[i] = value;
 }
 
 void refmpn_zero(mp_ptr rp, mp_size_t size) { refmpn_fill(rp, size, 0); }
 
 void refmpn_zero_extend(mp_ptr rp, mp_size_t oldsize, mp_size_t newsize) {
-  REFMPN_ASSERT (newsize >= oldsize);
+  REFMPN_ASSERT(newsize >= oldsize, "newsize >= oldsize");
   refmpn_zero(rp + oldsize, newsize - oldsize);
 }
 
@@ -23,7 +23,7 @@ int refmpn_zero_p(mp_srcptr rp, mp_size_t size) {
 }
 
 mp_size_t refmpn_normalize(mp_srcptr rp, mp_size_t size) {
-  REFMPN_ASSERT (size >= 0);
+  REFMPN_ASSERT(size >= 0, "size >= 0");
   while (size > 0 && rp[size - 1] == 0) size--;
   return size;
 }
@@ -63,25 +63,25 @@ mp_bitcnt_t refmpn_scan1(mp_srcptr rp, mp_bitcnt_t bit) {
 }
 
 void refmpn_copyi(mp_ptr rp, mp_srcptr sp, mp_size_t size) {
-  REFMPN_ASSERT (refmpn_overlap_low_to_high_p (rp, sp, size));
-  REFMPN_ASSERT (size >= 0);
+  REFMPN_ASSERT(refmpn_overlap_low_to_high_p(rp, sp, size), "refmpn_overlap_low_to_high_p (rp, sp, size)");
+  REFMPN_ASSERT(size >= 0, "size >= 0");
   for (mp_size_t i = 0; i < size; i++) rp[i] = sp[i];
 }
 
 void refmpn_copyd(mp_ptr rp, mp_srcptr sp, mp_size_t size) {
-  REFMPN_ASSERT (refmpn_overlap_high_to_low_p (rp, sp, size));
-  REFMPN_ASSERT (size >= 0);
+  REFMPN_ASSERT(refmpn_overlap_high_to_low_p(rp, sp, size), "refmpn_overlap_high_to_low_p (rp, sp, size)");
+  REFMPN_ASSERT(size >= 0, "size >= 0");
   for (mp_size_t i = size - 1; i >= 0; i--) rp[i] = sp[i];
 }
 
 void refmpn_copy(mp_ptr rp, mp_srcptr sp, mp_size_t size) {
-  REFMPN_ASSERT (refmpn_overlap_fullonly_p (rp, sp, size));
+  REFMPN_ASSERT(refmpn_overlap_fullonly_p(rp, sp, size), "refmpn_overlap_fullonly_p (rp, sp, size)");
   refmpn_copyi(rp, sp, size);
 }
 
 void refmpn_copy_extend(mp_ptr wp, mp_size_t wsize, mp_srcptr xp, mp_size_t xsize) {
-  REFMPN_ASSERT (wsize >= 0);
-  REFMPN_ASSERT (xsize >= 0);
+  REFMPN_ASSERT(wsize >= 0, "wsize >= 0");
+  REFMPN_ASSERT(xsize >= 0, "xsize >= 0");
   // A longer x keeps only its high wsize limbs.
   if (xsize > wsize) {
     xp += xsize - wsize;
@@ -92,7 +92,7 @@ void refmpn_copy_extend(mp_ptr wp, mp_size_t wsize, mp_srcptr xp, mp_size_t xsiz
 }
 
 int refmpn_cmp(mp_srcptr xp, mp_srcptr yp, mp_size_t size) {
-  REFMPN_ASSERT (size >= 1);
+  REFMPN_ASSERT(size >= 1, "size >= 1");
   for (mp_size_t i = size - 1; i >= 0; i--) {
     if (xp[i] > yp[i]) return 1;
     if (xp[i] < yp[i]) return -1;
@@ -118,7 +118,7 @@ int refmpn_cmp_twosizes(mp_srcptr xp, mp_size_t xsize, mp_srcptr yp, mp_size_t y
 }
 
 int refmpn_equal_anynail(mp_srcptr xp, mp_srcptr yp, mp_size_t size) {
-  REFMPN_ASSERT (size >= 0);
+  REFMPN_ASSERT(size >= 0, "size >= 0");
   for (mp_size_t i = 0; i < size; i++)
     if (xp[i] != yp[i]) return 0;
   return 1;

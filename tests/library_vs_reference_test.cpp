@@ -31,12 +31,17 @@ struct Operands {
 
 using Routine = mp_limb_t (*)(const Operands &);
 
+// A library routine and its reference twin.
+struct Twins {
+  Routine library, reference;
+};
+
 struct Variant {
   const char *name;
   Placement placement;
   bool every_shift;  // run each size with every shift count 1 to 63
   bool msb0;         // multipliers below 2^63
-  Routine library, reference;
+  Twins twins;
 };
 
 // The reference of the fused product: {a, n}·u by mul_1, then {b, n}·v added
@@ -47,45 +52,48 @@ mp_limb_t reference_addaddmul_1msb0(const Operands &o) {
   return high + refmpn_addmul_1(o.rp, b.data(), o.n, o.v);
 }
 
-// clang-format off
-const Routine LIB_ADD_N = [](const Operands &o) { return __zorvn_add_n(o.rp, o.up, o.vp, o.n); };
-const Routine REF_ADD_N = [](const Operands &o) { return refmpn_add_n(o.rp, o.up, o.vp, o.n); };
-const Routine LIB_SUB_N = [](const Operands &o) { return __zorvn_sub_n(o.rp, o.up, o.vp, o.n); };
-const Routine REF_SUB_N = [](const Operands &o) { return refmpn_sub_n(o.rp, o.up, o.vp, o.n); };
-const Routine LIB_LSHIFT = [](const Operands &o) { return __zorvn_lshift(o.rp, o.up, o.n, o.shift); };
-const Routine REF_LSHIFT = [](const Operands &o) { return refmpn_lshift(o.rp, o.up, o.n, o.shift); };
-const Routine LIB_RSHIFT = [](const Operands &o) { return __zorvn_rshift(o.rp, o.up, o.n, o.shift); };
-const Routine REF_RSHIFT = [](const Operands &o) { return refmpn_rshift(o.rp, o.up, o.n, o.shift); };
-const Routine LIB_MUL_1 = [](const Operands &o) { return __zorvn_mul_1(o.rp, o.up, o.n, o.u); };
-const Routine REF_MUL_1 = [](const Operands &o) { return refmpn_mul_1(o.rp, o.up, o.n, o.u); };
-const Routine LIB_ADDMUL_1 = [](const Operands &o) { return __zorvn_addmul_1(o.rp, o.up, o.n, o.u); };
-const Routine REF_ADDMUL_1 = [](const Operands &o) { return refmpn_addmul_1(o.rp, o.up, o.n, o.u); };
-const Routine LIB_ADDADDMUL = [](const Operands &o) {
-  return __zorvn_addaddmul_1msb0(o.rp, o.up, o.vp, o.n, o.u, o.v);
-};
+// The twins named name in the library (__zorvn_) and the reference
+// (refmpn_), both called with the arguments args taken from o.
+#define TWINS(name, args)                                                                                       \
+  Twins {                                                                                                       \
+    [](const Operands &o) { return __zorvn_##name args; }, [](const Operands &o) { return refmpn_##name args; } \
+  }
 
+const Twins ADD_N = TWINS(add_n, (o.rp, o.up, o.vp, o.n));
+const Twins SUB_N = TWINS(sub_n, (o.rp, o.up, o.vp, o.n));
+const Twins LSHIFT = TWINS(lshift, (o.rp, o.up, o.n, o.shift));
+const Twins RSHIFT = TWINS(rshift, (o.rp, o.up, o.n, o.shift));
+const Twins MUL_1 = TWINS(mul_1, (o.rp, o.up, o.n, o.u));
+const Twins ADDMUL_1 = TWINS(addmul_1, (o.rp, o.up, o.n, o.u));
+const Twins ADDADDMUL_1MSB0 = {
+    [](const Operands &o) { return __zorvn_addaddmul_1msb0(o.rp, o.up, o.vp, o.n, o.u, o.v); },
+    reference_addaddmul_1msb0};
+
+#undef TWINS
+
+// clang-format off
 const Variant VARIANTS[] = {
-    {"add_n",                    Placement::apart,       false, false, LIB_ADD_N, REF_ADD_N},
-    {"add_n on s1",              Placement::on_first,    false, false, LIB_ADD_N, REF_ADD_N},
-    {"add_n on s2",              Placement::on_second,   false, false, LIB_ADD_N, REF_ADD_N},
-    {"add_n on both",            Placement::on_both,     false, false, LIB_ADD_N, REF_ADD_N},
-    {"sub_n",                    Placement::apart,       false, false, LIB_SUB_N, REF_SUB_N},
-    {"sub_n on s1",              Placement::on_first,    false, false, LIB_SUB_N, REF_SUB_N},
-    {"sub_n on s2",              Placement::on_second,   false, false, LIB_SUB_N, REF_SUB_N},
-    {"lshift",                   Placement::apart,       true,  false, LIB_LSHIFT, REF_LSHIFT},
-    {"lshift in place",          Placement::on_first,    true,  false, LIB_LSHIFT, REF_LSHIFT},
-    {"lshift one limb up",       Placement::above_first, true,  false, LIB_LSHIFT, REF_LSHIFT},
-    {"rshift",                   Placement::apart,       true,  false, LIB_RSHIFT, REF_RSHIFT},
-    {"rshift in place",          Placement::on_first,    true,  false, LIB_RSHIFT, REF_RSHIFT},
-    {"rshift one limb down",     Placement::below_first, true,  false, LIB_RSHIFT, REF_RSHIFT},
-    {"mul_1",                    Placement::apart,       false, false, LIB_MUL_1, REF_MUL_1},
-    {"mul_1 in place",           Placement::on_first,    false, false, LIB_MUL_1, REF_MUL_1},
-    {"mul_1 one limb down",      Placement::below_first, false, false, LIB_MUL_1, REF_MUL_1},
-    {"addmul_1",                 Placement::apart,       false, false, LIB_ADDMUL_1, REF_ADDMUL_1},
-    {"addmul_1 in place",        Placement::on_first,    false, false, LIB_ADDMUL_1, REF_ADDMUL_1},
-    {"addaddmul_1msb0",          Placement::apart,       false, true,  LIB_ADDADDMUL, reference_addaddmul_1msb0},
-    {"addaddmul_1msb0 on a",     Placement::on_first,    false, true,  LIB_ADDADDMUL, reference_addaddmul_1msb0},
-    {"addaddmul_1msb0 on b",     Placement::on_second,   false, true,  LIB_ADDADDMUL, reference_addaddmul_1msb0},
+    {"add_n",                    Placement::apart,       false, false, ADD_N},
+    {"add_n on s1",              Placement::on_first,    false, false, ADD_N},
+    {"add_n on s2",              Placement::on_second,   false, false, ADD_N},
+    {"add_n on both",            Placement::on_both,     false, false, ADD_N},
+    {"sub_n",                    Placement::apart,       false, false, SUB_N},
+    {"sub_n on s1",              Placement::on_first,    false, false, SUB_N},
+    {"sub_n on s2",              Placement::on_second,   false, false, SUB_N},
+    {"lshift",                   Placement::apart,       true,  false, LSHIFT},
+    {"lshift in place",          Placement::on_first,    true,  false, LSHIFT},
+    {"lshift one limb up",       Placement::above_first, true,  false, LSHIFT},
+    {"rshift",                   Placement::apart,       true,  false, RSHIFT},
+    {"rshift in place",          Placement::on_first,    true,  false, RSHIFT},
+    {"rshift one limb down",     Placement::below_first, true,  false, RSHIFT},
+    {"mul_1",                    Placement::apart,       false, false, MUL_1},
+    {"mul_1 in place",           Placement::on_first,    false, false, MUL_1},
+    {"mul_1 one limb down",      Placement::below_first, false, false, MUL_1},
+    {"addmul_1",                 Placement::apart,       false, false, ADDMUL_1},
+    {"addmul_1 in place",        Placement::on_first,    false, false, ADDMUL_1},
+    {"addaddmul_1msb0",          Placement::apart,       false, true,  ADDADDMUL_1MSB0},
+    {"addaddmul_1msb0 on a",     Placement::on_first,    false, true,  ADDADDMUL_1MSB0},
+    {"addaddmul_1msb0 on b",     Placement::on_second,   false, true,  ADDADDMUL_1MSB0},
 };
 // clang-format on
 
@@ -134,9 +142,9 @@ TEST(LibraryVsReference, EveryRoutineSizeShiftAndPlacement) {
         if (variant.msb0) u &= MSB0_MASK, v &= MSB0_MASK;
 
         const mp_limb_t from_library =
-            variant.library(place(variant, layout, library_area.data(), n, shift, u, v));
+            variant.twins.library(place(variant, layout, library_area.data(), n, shift, u, v));
         const mp_limb_t from_reference =
-            variant.reference(place(variant, layout, reference_area.data(), n, shift, u, v));
+            variant.twins.reference(place(variant, layout, reference_area.data(), n, shift, u, v));
         if (from_library != from_reference || library_area != reference_area) {
           agreed = false;
           ADD_FAILURE() << variant.name << " n " << n << " shift " << shift << " u " << u << " v " << v

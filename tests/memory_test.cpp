@@ -24,6 +24,14 @@ std::string pointer_text(const void *ptr) {
 
 unsigned char *allocate_bytes(size_t size) { return static_cast<unsigned char *>(tests_allocate(size)); }
 
+// p after a write of one byte at offset from it, into a guard word when the
+// offset lies outside the block.
+unsigned char *flip_byte(void *p, ptrdiff_t offset) {
+  auto *bytes = static_cast<unsigned char *>(p);
+  bytes[offset] ^= 1;
+  return bytes;
+}
+
 uint64_t word_at(const unsigned char *p) {
   uint64_t word;
   std::memcpy(&word, p, sizeof word);
@@ -71,19 +79,9 @@ TEST_F(TrackerTest, MisuseEndsTheRunWithItsMessage) {
       {"reallocate old size wrong above bit 31",
        [] { tests_reallocate(allocate_bytes(24), 24 + (size_t{1} << 32), 32); },
        "tests_reallocate(): bad old size 24, should be 24\n"},
-      {"reallocate after byte before block",
-       [] {
-         unsigned char *p = allocate_bytes(24);
-         p[-1] ^= 1;
-         tests_reallocate(p, 24, 32);
-       },
+      {"reallocate after byte before block", [] { tests_reallocate(flip_byte(allocate_bytes(24), -1), 24, 32); },
        "in realloc: redzone clobbered before block\n"},
-      {"reallocate after byte past block",
-       [] {
-         unsigned char *p = allocate_bytes(13);
-         p[13] ^= 1;
-         tests_reallocate(p, 13, 32);
-       },
+      {"reallocate after byte past block", [] { tests_reallocate(flip_byte(allocate_bytes(13), 13), 13, 32); },
        "in realloc: redzone clobbered after block\n"},
       {"free foreign", [] { tests_free(FOREIGN, 8); },
        "tests_free(): attempt to free bad pointer " + pointer_text(FOREIGN) + "\n"},
@@ -96,42 +94,18 @@ TEST_F(TrackerTest, MisuseEndsTheRunWithItsMessage) {
       {"free size wrong above bit 31", [] { tests_free(allocate_bytes(24), 24 + (size_t{1} << 32)); },
        "tests_free(): bad size 24, should be 24\n"},
       // The size is checked before the guard words.
-      {"free wrong size and byte past block",
-       [] {
-         unsigned char *p = allocate_bytes(24);
-         p[24] ^= 1;
-         tests_free(p, 23);
-       },
+      {"free wrong size and byte past block", [] { tests_free(flip_byte(allocate_bytes(24), 24), 23); },
        "tests_free(): bad size 23, should be 24\n"},
-      {"free after byte before block",
-       [] {
-         unsigned char *p = allocate_bytes(24);
-         p[-1] ^= 1;
-         tests_free(p, 24);
-       },
+      {"free after byte before block", [] { tests_free(flip_byte(allocate_bytes(24), -1), 24); },
        "in free: redzone clobbered before block\n"},
-      {"free after byte past block",
-       [] {
-         unsigned char *p = allocate_bytes(13);
-         p[13] ^= 1;
-         tests_free(p, 13);
-       },
+      {"free after byte past block", [] { tests_free(flip_byte(allocate_bytes(13), 13), 13); },
        "in free: redzone clobbered after block\n"},
       // All 8 bytes of the unaligned guard word are compared.
-      {"free after last guard byte",
-       [] {
-         unsigned char *p = allocate_bytes(13);
-         p[13 + 7] ^= 1;
-         tests_free(p, 13);
-       },
+      {"free after last guard byte", [] { tests_free(flip_byte(allocate_bytes(13), 13 + 7), 13); },
        "in free: redzone clobbered after block\n"},
       // The guard after a resized block sits at its new end.
       {"free after byte past reallocated block",
-       [] {
-         auto *p = static_cast<unsigned char *>(tests_reallocate(allocate_bytes(13), 13, 4099));
-         p[4099] ^= 1;
-         tests_free(p, 4099);
-       },
+       [] { tests_free(flip_byte(tests_reallocate(allocate_bytes(13), 13, 4099), 4099), 4099); },
        "in free: redzone clobbered after block\n"},
       // A size that the guard words would take past SIZE_MAX is refused
       // as memory that cannot be had, before anything is recorded.

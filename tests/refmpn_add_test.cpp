@@ -5,14 +5,12 @@
 #include <random>
 
 #include "refmpn/refmpn.h"
-#include "tests/refmpn_oracle.h"
+#include "tests/oracle.h"
+#include "tests/read_only.h"
 
 namespace {
 
-using oracle::HIGH_BIT;
-using oracle::Limbs;
-using oracle::ONES;
-using oracle::u128;
+using oracle::with_guard;
 
 constexpr mp_limb_t EDGE_LIMBS[] = {0, 1, 2, 0xffffffff, 0x100000000, HIGH_BIT - 1, HIGH_BIT, ONES - 1, ONES};
 
@@ -55,12 +53,6 @@ TEST(RefmpnCarry, HandCheckedEdges) {
   EXPECT_EQ(rh, ONES);
   EXPECT_EQ(rl, ONES);
 }
-
-// A result vector with a guard limb behind it, so that writing past the end
-// shows up.
-constexpr mp_limb_t GUARD = 0x6a09e667f3bcc908;
-
-Limbs with_guard(Limbs v) { return oracle::concat(std::move(v), {GUARD}); }
 
 // The equal-length forms out of place and over every aliasing they accept.
 TEST(RefmpnAddSub, EqualLengthFormsAgainstWideArithmetic) {
@@ -246,8 +238,28 @@ TEST(RefmpnAddSubDeath, PreconditionsReportTheirText) {
        "refmpn_overlap_fullonly_two_p (rp, s1p, s2p, size)"},
       {"add shorter first", [] { refmpn_add(buffer, buffer, 1, buffer, 2); }, "s1size >= s2size"},
       {"sub empty second", [] { refmpn_sub(buffer, buffer, 2, buffer, 0); }, "s2size >= 1"},
-      {"add high part overlap", [] { refmpn_add(buffer + 2, buffer + 1, 3, buffer + 2, 1); },
+      // On read-only limbs a write before the check would end the process
+      // with a fault instead of the report: the high part's overlap is
+      // refused before the low part is written.
+      {"add high part overlap",
+       [] {
+         const mp_ptr v = read_only_limbs(Limbs(8, 1));
+         refmpn_add(v + 2, v + 1, 3, v + 2, 1);
+       },
        "refmpn_overlap_fullonly_p (rp, sp, size)"},
+      {"sub high part overlap",
+       [] {
+         const mp_ptr v = read_only_limbs(Limbs(8, 1));
+         refmpn_sub(v + 2, v + 1, 3, v + 2, 1);
+       },
+       "refmpn_overlap_fullonly_p (rp, sp, size)"},
+      // With both parts overlapping, the low part's check comes first.
+      {"add both parts overlap",
+       [] {
+         const mp_ptr v = read_only_limbs(Limbs(16, 1));
+         refmpn_add(v + 1, v, 4, v + 8, 2);
+       },
+       "refmpn_overlap_fullonly_two_p (rp, s1p, s2p, size)"},
       {"add_n_sub_nc results overlap", [] { refmpn_add_n_sub_nc(buffer, buffer + 1, buffer + 4, buffer + 4, 2, 0); },
        "! refmpn_overlap_p (r1p, size, r2p, size)"},
       {"add_n_sub_nc sum partly on source", [] { refmpn_add_n_sub_nc(buffer + 1, buffer + 4, buffer, buffer, 2, 0); },

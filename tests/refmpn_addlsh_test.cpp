@@ -5,13 +5,9 @@
 #include <random>
 
 #include "refmpn/refmpn.h"
-#include "tests/refmpn_oracle.h"
+#include "tests/oracle.h"
 
 namespace {
-
-using oracle::HIGH_BIT;
-using oracle::Limbs;
-using oracle::ONES;
 
 enum class Kind { addlsh, sublsh, rsblsh, rsh1add, rsh1sub };
 // Which operand the result vector replaces.
@@ -38,47 +34,42 @@ struct Member {
         }                                                                                                  \
   }
 
+// The members that the three shifted families share: the general routine on
+// each placement, the fixed shifts and the forms with a carry.
+#define SHIFT_FAMILY(family, carry_type)                                                                      \
+  MEMBER(family, 0, false, apart, refmpn_##family##_n(rp, up, vp, n, s)),                                     \
+      MEMBER(family, 0, false, on_up, refmpn_##family##_n(rp, rp, vp, n, s)),                                 \
+      MEMBER(family, 0, false, on_vp, refmpn_##family##_n(rp, up, rp, n, s)),                                 \
+      MEMBER(family, 1, false, apart, refmpn_##family##1_n(rp, up, vp, n)),                                   \
+      MEMBER(family, 1, false, on_vp, refmpn_##family##1_n(rp, up, rp, n)),                                   \
+      MEMBER(family, 2, false, apart, refmpn_##family##2_n(rp, up, vp, n)),                                   \
+      MEMBER(family, 0, true, apart, refmpn_##family##_nc(rp, up, vp, n, s, static_cast<carry_type>(carry))), \
+      MEMBER(family, 1, true, on_up, refmpn_##family##1_nc(rp, rp, vp, n, static_cast<carry_type>(carry))),   \
+      MEMBER(family, 1, true, on_vp, refmpn_##family##1_nc(rp, up, rp, n, static_cast<carry_type>(carry))),   \
+      MEMBER(family, 2, true, apart, refmpn_##family##2_nc(rp, up, vp, n, static_cast<carry_type>(carry)))
+// The forms of addlsh and sublsh that take rp as up (_ip1) or as vp (_ip2).
+#define IN_PLACE_FORMS(family)                                                \
+  MEMBER(family, 0, false, on_up, refmpn_##family##_n_ip1(rp, vp, n, s)),     \
+      MEMBER(family, 1, false, on_up, refmpn_##family##1_n_ip1(rp, vp, n)),   \
+      MEMBER(family, 2, false, on_up, refmpn_##family##2_n_ip1(rp, vp, n)),   \
+      MEMBER(family, 0, false, on_vp, refmpn_##family##_n_ip2(rp, up, n, s)), \
+      MEMBER(family, 1, false, on_vp, refmpn_##family##1_n_ip2(rp, up, n)),   \
+      MEMBER(family, 2, false, on_vp, refmpn_##family##2_n_ip2(rp, up, n))
+
 const Member MEMBERS[] = {
-    MEMBER(addlsh, 0, false, apart, refmpn_addlsh_n(rp, up, vp, n, s)),
-    MEMBER(addlsh, 0, false, on_up, refmpn_addlsh_n(rp, rp, vp, n, s)),
-    MEMBER(addlsh, 0, false, on_vp, refmpn_addlsh_n(rp, up, rp, n, s)),
-    MEMBER(addlsh, 1, false, apart, refmpn_addlsh1_n(rp, up, vp, n)),
-    MEMBER(addlsh, 2, false, apart, refmpn_addlsh2_n(rp, up, vp, n)),
-    MEMBER(addlsh, 0, false, on_up, refmpn_addlsh_n_ip1(rp, vp, n, s)),
-    MEMBER(addlsh, 1, false, on_up, refmpn_addlsh1_n_ip1(rp, vp, n)),
-    MEMBER(addlsh, 2, false, on_up, refmpn_addlsh2_n_ip1(rp, vp, n)),
-    MEMBER(addlsh, 0, false, on_vp, refmpn_addlsh_n_ip2(rp, up, n, s)),
-    MEMBER(addlsh, 1, false, on_vp, refmpn_addlsh1_n_ip2(rp, up, n)),
-    MEMBER(addlsh, 2, false, on_vp, refmpn_addlsh2_n_ip2(rp, up, n)),
-    MEMBER(addlsh, 0, true, apart, refmpn_addlsh_nc(rp, up, vp, n, s, carry)),
-    MEMBER(addlsh, 1, true, on_up, refmpn_addlsh1_nc(rp, rp, vp, n, carry)),
-    MEMBER(addlsh, 2, true, apart, refmpn_addlsh2_nc(rp, up, vp, n, carry)),
-    MEMBER(sublsh, 0, false, apart, refmpn_sublsh_n(rp, up, vp, n, s)),
-    MEMBER(sublsh, 0, false, on_vp, refmpn_sublsh_n(rp, up, rp, n, s)),
-    MEMBER(sublsh, 1, false, apart, refmpn_sublsh1_n(rp, up, vp, n)),
-    MEMBER(sublsh, 2, false, apart, refmpn_sublsh2_n(rp, up, vp, n)),
-    MEMBER(sublsh, 0, false, on_up, refmpn_sublsh_n_ip1(rp, vp, n, s)),
-    MEMBER(sublsh, 1, false, on_up, refmpn_sublsh1_n_ip1(rp, vp, n)),
-    MEMBER(sublsh, 2, false, on_up, refmpn_sublsh2_n_ip1(rp, vp, n)),
-    MEMBER(sublsh, 0, false, on_vp, refmpn_sublsh_n_ip2(rp, up, n, s)),
-    MEMBER(sublsh, 1, false, on_vp, refmpn_sublsh1_n_ip2(rp, up, n)),
-    MEMBER(sublsh, 2, false, on_vp, refmpn_sublsh2_n_ip2(rp, up, n)),
-    MEMBER(sublsh, 0, true, apart, refmpn_sublsh_nc(rp, up, vp, n, s, carry)),
-    MEMBER(sublsh, 1, true, on_vp, refmpn_sublsh1_nc(rp, up, rp, n, carry)),
-    MEMBER(sublsh, 2, true, apart, refmpn_sublsh2_nc(rp, up, vp, n, carry)),
-    MEMBER(rsblsh, 0, false, apart, refmpn_rsblsh_n(rp, up, vp, n, s)),
-    MEMBER(rsblsh, 0, false, on_up, refmpn_rsblsh_n(rp, rp, vp, n, s)),
-    MEMBER(rsblsh, 1, false, on_vp, refmpn_rsblsh1_n(rp, up, rp, n)),
-    MEMBER(rsblsh, 2, false, apart, refmpn_rsblsh2_n(rp, up, vp, n)),
-    MEMBER(rsblsh, 0, true, apart, refmpn_rsblsh_nc(rp, up, vp, n, s, static_cast<int64_t>(carry))),
-    MEMBER(rsblsh, 1, true, on_up, refmpn_rsblsh1_nc(rp, rp, vp, n, static_cast<int64_t>(carry))),
-    MEMBER(rsblsh, 2, true, apart, refmpn_rsblsh2_nc(rp, up, vp, n, static_cast<int64_t>(carry))),
+    SHIFT_FAMILY(addlsh, mp_limb_t),
+    IN_PLACE_FORMS(addlsh),
+    SHIFT_FAMILY(sublsh, mp_limb_t),
+    IN_PLACE_FORMS(sublsh),
+    SHIFT_FAMILY(rsblsh, int64_t),
     MEMBER(rsh1add, 1, false, apart, refmpn_rsh1add_n(rp, up, vp, n)),
     MEMBER(rsh1add, 1, false, on_up, refmpn_rsh1add_n(rp, rp, vp, n)),
     MEMBER(rsh1sub, 1, false, apart, refmpn_rsh1sub_n(rp, up, vp, n)),
     MEMBER(rsh1sub, 1, false, on_vp, refmpn_rsh1sub_n(rp, up, rp, n)),
 };
 
+#undef SHIFT_FAMILY
+#undef IN_PLACE_FORMS
 #undef MEMBER
 
 // {value, n + 1} halved: the low n limbs of value / 2, then the bit shifted
@@ -131,7 +122,6 @@ mp_limb_t random_carry(std::mt19937_64 &gen, Kind kind, uint32_t s) {
 }
 
 TEST(RefmpnAddlsh, EveryMemberAgainstWideArithmetic) {
-  constexpr mp_limb_t GUARD = 0xa54ff53a5f1d36f1;
   std::mt19937_64 gen(41);
   for (const Member &m : MEMBERS) {
     for (mp_size_t n = 1; n <= 4; n++) {

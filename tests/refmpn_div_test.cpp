@@ -6,33 +6,18 @@
 #include <random>
 
 #include "refmpn/refmpn.h"
-#include "tests/refmpn_oracle.h"
+#include "tests/oracle.h"
+#include "tests/read_only.h"
 #include "tests/toom_fault.h"
 
 namespace {
-
-using oracle::HIGH_BIT;
-using oracle::Limbs;
-using oracle::ONES;
-using oracle::u128;
-
-constexpr mp_limb_t GUARD = 0xa54ff53a5f1d36f1;
-
-// a < b as numbers, for vectors of any lengths.
-bool less(const Limbs &a, const Limbs &b) {
-  for (size_t i = std::max(a.size(), b.size()); i-- > 0;) {
-    const mp_limb_t x = i < a.size() ? a[i] : 0, y = i < b.size() ? b[i] : 0;
-    if (x != y) return x < y;
-  }
-  return false;
-}
 
 // Expects q·d + r = n and r < d, over every limb of both sides.
 void expect_division(const Limbs &n, const Limbs &d, const Limbs &q, const Limbs &r) {
   const Limbs back = oracle::add(oracle::mul(q, d), r);
   const size_t size = std::max(back.size(), n.size());
   EXPECT_EQ(oracle::low(back, size), oracle::low(n, size));
-  EXPECT_TRUE(less(r, d));
+  EXPECT_TRUE(oracle::less(r, d));
 }
 
 // Divisors with bit 63 of the top limb set, or with the top limb nonzero.
@@ -179,70 +164,87 @@ TEST(RefmpnMod2, AgainstWideRemainder) {
   EXPECT_EQ(r, (Limbs{1, 0}));
   refmpn_mod2(r.data(), b.data(), b.data());
   EXPECT_EQ(r, (Limbs{0, 0}));
-  // r may be the dividend itself.
-  Limbs a{9, 1};
-  refmpn_mod2(a.data(), a.data(), two.data());
-  EXPECT_EQ(a, (Limbs{1, 0}));
+}
+
+// r on a, or one limb below or above it: a is read whole before r is written.
+TEST(RefmpnMod2, RemainderOverlappingTheDividend) {
+  std::mt19937_64 gen(107);
+  for (int offset : {-1, 0, 1}) {
+    for (int round = 0; round < 20; round++) {
+      SCOPED_TRACE(testing::Message() << "offset " << offset << " round " << round);
+      // A high divisor limb keeps the doublings within 64.
+      const Limbs a{gen(), gen()}, d{gen(), gen() >> (gen() % 64) | 1};
+      const u128 expected = wide(a) % wide(d);
+      // Guard, a, guard: r starts at limb 1 + offset.
+      Limbs area = oracle::concat(oracle::concat({GUARD}, a), {GUARD});
+      Limbs want = area;
+      want[1 + offset] = static_cast<mp_limb_t>(expected);
+      want[2 + offset] = static_cast<mp_limb_t>(expected >> 64);
+      refmpn_mod2(area.data() + 1 + offset, area.data() + 1, d.data());
+      EXPECT_EQ(area, want);
+    }
+  }
 }
 
 mp_limb_t buffer[64];
 
+// Limbs with the top bit set everywhere, so that any two of them make a
+// normalised divisor and any of them a nonzero dividend.  A death test's
+// child runs the test up to its statement, so filling the buffer first
+// serves every case.
 void fill_buffer() {
   for (mp_limb_t &limb : buffer) limb = HIGH_BIT | 5;
 }
 
+// The two-limb divisor at buffer + 20 with the top limb top.
+mp_srcptr divisor_with_top(mp_limb_t top) {
+  buffer[21] = top;
+  return buffer + 20;
+}
+
+const mp_limb_t ZERO[2] = {0, 0}, ONE[2] = {1, 0}, TOP_BIT[2] = {0, HIGH_BIT};
+
 TEST(RefmpnDivDeath, PreconditionsReportTheirText) {
+  fill_buffer();
   oracle::expect_deaths({
-      {"sb_div_qr negative size", [] { refmpn_sb_div_qr(buffer + 40, buffer, -1, buffer + 20, 2); },
-       "size >= 0"},
-      {"sb_div_qr short dividend", [] { fill_buffer(); refmpn_sb_div_qr(buffer + 40, buffer, 1, buffer + 20, 2); },
+      {"sb_div_qr negative size", [] { refmpn_sb_div_qr(buffer + 40, buffer, -1, buffer + 20, 2); }, "size >= 0"},
+      {"sb_div_qr short dividend", [] { refmpn_sb_div_qr(buffer + 40, buffer, 1, buffer + 20, 2); },
        "nsize >= dsize"},
-      {"sb_div_qr one-limb divisor", [] { fill_buffer(); refmpn_sb_div_qr(buffer + 40, buffer, 3, buffer + 20, 1); },
-       "dsize >= 2"},
-      {"sb_div_qr unnormalised divisor",
-       [] {
-         fill_buffer();
-         buffer[21] = 1;
-         refmpn_sb_div_qr(buffer + 40, buffer, 3, buffer + 20, 2);
-       },
+      {"sb_div_qr one-limb divisor", [] { refmpn_sb_div_qr(buffer + 40, buffer, 3, buffer + 20, 1); }, "dsize >= 2"},
+      {"sb_div_qr unnormalised divisor", [] { refmpn_sb_div_qr(buffer + 40, buffer, 3, divisor_with_top(1), 2); },
        "dp[dsize-1] & (((mp_limb_t) 1LL) << ((64 - 0)-1))"},
       {"sb_div_qr quotient reaching into the dividend from far below",
-       [] { fill_buffer(); refmpn_sb_div_qr(buffer + 10, buffer + 13, 6, buffer + 30, 2); },
+       [] { refmpn_sb_div_qr(buffer + 10, buffer + 13, 6, buffer + 30, 2); },
        "! refmpn_overlap_p (qp, nsize-dsize, np, nsize) || qp+dsize >= np"},
-      {"tdiv_qr fraction limbs", [] { fill_buffer(); refmpn_tdiv_qr(buffer + 40, buffer + 50, 1, buffer, 3, buffer + 20, 2); },
+      {"tdiv_qr fraction limbs", [] { refmpn_tdiv_qr(buffer + 40, buffer + 50, 1, buffer, 3, buffer + 20, 2); },
        "qxn == 0"},
-      {"tdiv_qr empty divisor", [] { fill_buffer(); refmpn_tdiv_qr(buffer + 40, buffer + 50, 0, buffer, 3, buffer + 20, 0); },
+      {"tdiv_qr empty divisor", [] { refmpn_tdiv_qr(buffer + 40, buffer + 50, 0, buffer, 3, buffer + 20, 0); },
        "dsize > 0"},
       {"tdiv_qr zero top limb",
-       [] {
-         fill_buffer();
-         buffer[21] = 0;
-         refmpn_tdiv_qr(buffer + 40, buffer + 50, 0, buffer, 3, buffer + 20, 2);
-       },
-       "dp[dsize-1] != 0"},
-      {"tdiv_qr short dividend", [] { fill_buffer(); refmpn_tdiv_qr(buffer + 40, buffer + 50, 0, buffer, 1, buffer + 20, 3); },
+       [] { refmpn_tdiv_qr(buffer + 40, buffer + 50, 0, buffer, 3, divisor_with_top(0), 2); }, "dp[dsize-1] != 0"},
+      {"tdiv_qr short dividend", [] { refmpn_tdiv_qr(buffer + 40, buffer + 50, 0, buffer, 1, buffer + 20, 3); },
        "nsize >= dsize"},
-      {"divrem_2 unnormalised divisor",
-       [] {
-         fill_buffer();
-         buffer[21] = 1;
-         refmpn_divrem_2(buffer + 40, 0, buffer, 3, buffer + 20);
-       },
+      {"divrem_2 unnormalised divisor", [] { refmpn_divrem_2(buffer + 40, 0, buffer, 3, divisor_with_top(1)); },
        "dp[dsize-1] & (((mp_limb_t) 1LL) << ((64 - 0)-1))"},
+      // Fraction limbs make up the two limbs that the division needs, but np
+      // has no room for the remainder: refused before anything is written,
+      // which the read-only limbs show.
+      {"divrem_2 one dividend limb",
+       [] {
+         const mp_ptr v = read_only_limbs(Limbs(buffer, buffer + 64));
+         refmpn_divrem_2(v + 40, 1, v, 1, v + 20);
+       },
+       "nn >= 2"},
+      {"divrem_2 no dividend limbs",
+       [] {
+         const mp_ptr v = read_only_limbs(Limbs(buffer, buffer + 64));
+         refmpn_divrem_2(v + 40, 2, v, 0, v + 20);
+       },
+       "nn >= 2"},
       {"mod2 over the divisor", [] { refmpn_mod2(buffer + 1, buffer + 10, buffer); },
        "! refmpn_overlap_p (r, (mp_size_t) 2, d, (mp_size_t) 2)"},
-      {"mod2 more than 64 doublings",
-       [] {
-         static const mp_limb_t a[2] = {0, HIGH_BIT}, d[2] = {1, 0};
-         refmpn_mod2(buffer, a, d);
-       },
-       "n <= (64 - 0)"},
-      {"mod2 zero by zero",
-       [] {
-         static const mp_limb_t zero[2] = {0, 0};
-         refmpn_mod2(buffer, zero, zero);
-       },
-       "refmpn_cmp (r, d, (mp_size_t) 2) < 0"},
+      {"mod2 more than 64 doublings", [] { refmpn_mod2(buffer, TOP_BIT, ONE); }, "n <= (64 - 0)"},
+      {"mod2 zero by zero", [] { refmpn_mod2(buffer, ZERO, ZERO); }, "refmpn_cmp (r, d, (mp_size_t) 2) < 0"},
   });
 }
 
@@ -256,9 +258,8 @@ TEST(RefmpnDivToomFault, MultiplyingBackCatchesTheWrongProduct) {
       {"114-limb quotient and divisor",
        [] {
          std::mt19937_64 gen(106);
-         Limbs q(114), d(114);
-         for (mp_limb_t &limb : q) limb = gen();
-         for (mp_limb_t &limb : d) limb = gen();
+         const Limbs q = oracle::uniform_limbs(gen, 114);
+         Limbs d = oracle::uniform_limbs(gen, 114);
          d.back() |= HIGH_BIT;
          // The product is computed here, so it is exact; its top 114 limbs
          // are below d and the division's high quotient limb is 0.

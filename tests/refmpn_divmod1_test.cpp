@@ -6,16 +6,9 @@
 
 #include "refmpn/refmpn.h"
 #include "support/misc.h"
-#include "tests/refmpn_oracle.h"
+#include "tests/oracle.h"
 
 namespace {
-
-using oracle::HIGH_BIT;
-using oracle::Limbs;
-using oracle::ONES;
-using oracle::u128;
-
-constexpr mp_limb_t GUARD = 0x3c6ef372fe94f82b;
 
 // Divisors at every normalising shift and at the edges of the half-limb
 // digits that the two-by-one division works with.

@@ -3,16 +3,13 @@
 // of the companion limbs that the carries of the prefixes select.
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <random>
 
 #include "refmpn/refmpn.h"
-#include "tests/refmpn_oracle.h"
+#include "tests/oracle.h"
 
 namespace {
-
-using oracle::Limbs;
-using oracle::ONES;
-using oracle::u128;
 
 struct ErrVariant {
   const char *name;
@@ -60,7 +57,6 @@ bool carries_out_of(const ErrVariant &v, const Limbs &s1, const Limbs &s2, mp_li
 enum class Placement { apart, on_s1, on_s2 };
 
 TEST(RefmpnErrTerm, SumsAndAccumulatorsAgainstPrefixCarries) {
-  constexpr mp_limb_t GARBAGE = 0x510e527fade682d1;
   std::mt19937_64 gen(31);
   for (const ErrVariant &v : VARIANTS) {
     for (mp_size_t n = 1; n <= 8; n++) {
@@ -83,7 +79,7 @@ TEST(RefmpnErrTerm, SumsAndAccumulatorsAgainstPrefixCarries) {
             expected_errors[2 * j + 1] = static_cast<mp_limb_t>(total >> 64);
           }
 
-          Limbs x1 = s1, x2 = s2, apart(n, GARBAGE);
+          Limbs x1 = s1, x2 = s2, apart(n, GUARD);
           const mp_ptr rp = placement == Placement::on_s1   ? x1.data()
                             : placement == Placement::on_s2 ? x2.data()
                                                             : apart.data();
@@ -91,13 +87,13 @@ TEST(RefmpnErrTerm, SumsAndAccumulatorsAgainstPrefixCarries) {
           // goes there: y must stay clear of the result.
           const bool y_on_s1 = round == 1 && placement != Placement::on_s1;
           const mp_srcptr y[] = {y_on_s1 ? x1.data() : ys[0].data(), ys[1].data(), ys[2].data()};
-          Limbs ep(2 * v.count + 1, GARBAGE);
+          Limbs ep(2 * v.count + 1, GUARD);
           const mp_limb_t result = v.run(rp, x1.data(), x2.data(), ep.data(), y, n, carry);
           SCOPED_TRACE(testing::Message() << v.name << " n " << n << " placement " << static_cast<int>(placement)
                                           << " round " << round);
           EXPECT_EQ(result, whole[n] & 1);
           EXPECT_EQ(Limbs(rp, rp + n), oracle::low(whole, n));
-          EXPECT_EQ(ep, oracle::concat(expected_errors, {GARBAGE}));
+          EXPECT_EQ(ep, oracle::with_guard(expected_errors));
         }
       }
     }
@@ -146,43 +142,54 @@ void err1(ErrArgs a) { refmpn_add_err1_n(a.rp, a.s1p, a.s2p, a.ep, a.y1p, a.size
 void err2(ErrArgs a) { refmpn_sub_err2_n(a.rp, a.s1p, a.s2p, a.ep, a.y1p, a.y2p, a.size, a.carry); }
 void err3(ErrArgs a) { refmpn_add_err3_n(a.rp, a.s1p, a.s2p, a.ep, a.y1p, a.y2p, a.y3p, a.size, a.carry); }
 
+// A member, its arguments and the text of the check that refuses them.
+struct ErrDeath {
+  void (*member)(ErrArgs);
+  ErrArgs args;
+  const char *text;
+};
+
 TEST(RefmpnErrTermDeath, PreconditionsReportTheirText) {
-  oracle::expect_deaths({
-      {"err1 rp partly on s1", [] { err1({.rp = buffer + 3}); }, "refmpn_overlap_fullonly_p (rp, s1p, size)"},
-      {"err1 rp partly on s2", [] { err1({.rp = buffer + 7}); }, "refmpn_overlap_fullonly_p (rp, s2p, size)"},
-      {"err1 y on rp", [] { err1({.y1p = buffer}); }, "! refmpn_overlap_p (rp, size, yp, size)"},
-      {"err1 ep on s1", [] { err1({.ep = buffer + 5}); }, "! refmpn_overlap_p (ep, 2, s1p, size)"},
-      {"err1 ep on s2", [] { err1({.ep = buffer + 7}); }, "! refmpn_overlap_p (ep, 2, s2p, size)"},
-      {"err1 ep on y", [] { err1({.ep = buffer + 21}); }, "! refmpn_overlap_p (ep, 2, yp, size)"},
-      {"err1 ep on rp", [] { err1({.ep = buffer + 1}); }, "! refmpn_overlap_p (ep, 2, rp, size)"},
-      {"err1 carry 2", [] { err1({.carry = 2}); }, "carry == 0 || carry == 1"},
-      {"err1 empty", [] { err1({.size = 0}); }, "size >= 1"},
+  const ErrDeath cases[] = {
+      {err1, {.rp = buffer + 3}, "refmpn_overlap_fullonly_p (rp, s1p, size)"},
+      {err1, {.rp = buffer + 7}, "refmpn_overlap_fullonly_p (rp, s2p, size)"},
+      {err1, {.y1p = buffer}, "! refmpn_overlap_p (rp, size, yp, size)"},
+      {err1, {.ep = buffer + 5}, "! refmpn_overlap_p (ep, 2, s1p, size)"},
+      {err1, {.ep = buffer + 7}, "! refmpn_overlap_p (ep, 2, s2p, size)"},
+      {err1, {.ep = buffer + 21}, "! refmpn_overlap_p (ep, 2, yp, size)"},
+      {err1, {.ep = buffer + 1}, "! refmpn_overlap_p (ep, 2, rp, size)"},
+      {err1, {.carry = 2}, "carry == 0 || carry == 1"},
+      {err1, {.size = 0}, "size >= 1"},
 
-      {"err2 rp partly on s1", [] { err2({.rp = buffer + 5}); }, "refmpn_overlap_fullonly_p (rp, s1p, size)"},
-      {"err2 y1 on rp", [] { err2({.y1p = buffer + 1}); }, "! refmpn_overlap_p (rp, size, y1p, size)"},
-      {"err2 y2 on rp", [] { err2({.y2p = buffer}); }, "! refmpn_overlap_p (rp, size, y2p, size)"},
-      {"err2 ep on s1", [] { err2({.ep = buffer + 2}); }, "! refmpn_overlap_p (ep, 4, s1p, size)"},
-      {"err2 ep on s2", [] { err2({.ep = buffer + 9}); }, "! refmpn_overlap_p (ep, 4, s2p, size)"},
-      {"err2 ep on y1", [] { err2({.ep = buffer + 17}); }, "! refmpn_overlap_p (ep, 4, y1p, size)"},
-      {"err2 ep on y2", [] { err2({.ep = buffer + 25}); }, "! refmpn_overlap_p (ep, 4, y2p, size)"},
-      {"err2 ep on rp", [] { err2({.rp = buffer + 36, .ep = buffer + 33}); }, "! refmpn_overlap_p (ep, 4, rp, size)"},
-      {"err2 carry 2", [] { err2({.carry = 2}); }, "carry == 0 || carry == 1"},
-      {"err2 empty", [] { err2({.size = 0}); }, "size >= 1"},
+      {err2, {.rp = buffer + 5}, "refmpn_overlap_fullonly_p (rp, s1p, size)"},
+      {err2, {.y1p = buffer + 1}, "! refmpn_overlap_p (rp, size, y1p, size)"},
+      {err2, {.y2p = buffer}, "! refmpn_overlap_p (rp, size, y2p, size)"},
+      {err2, {.ep = buffer + 2}, "! refmpn_overlap_p (ep, 4, s1p, size)"},
+      {err2, {.ep = buffer + 9}, "! refmpn_overlap_p (ep, 4, s2p, size)"},
+      {err2, {.ep = buffer + 17}, "! refmpn_overlap_p (ep, 4, y1p, size)"},
+      {err2, {.ep = buffer + 25}, "! refmpn_overlap_p (ep, 4, y2p, size)"},
+      {err2, {.rp = buffer + 36, .ep = buffer + 33}, "! refmpn_overlap_p (ep, 4, rp, size)"},
+      {err2, {.carry = 2}, "carry == 0 || carry == 1"},
+      {err2, {.size = 0}, "size >= 1"},
 
-      {"err3 rp partly on s2", [] { err3({.rp = buffer + 9}); }, "refmpn_overlap_fullonly_p (rp, s2p, size)"},
-      {"err3 y1 on rp", [] { err3({.y1p = buffer}); }, "! refmpn_overlap_p (rp, size, y1p, size)"},
-      {"err3 y2 on rp", [] { err3({.y2p = buffer + 1}); }, "! refmpn_overlap_p (rp, size, y2p, size)"},
-      {"err3 y3 on rp", [] { err3({.y3p = buffer}); }, "! refmpn_overlap_p (rp, size, y3p, size)"},
-      {"err3 ep on s1", [] { err3({.ep = buffer}); }, "! refmpn_overlap_p (ep, 6, s1p, size)"},
-      {"err3 ep on s2", [] { err3({.ep = buffer + 6}); }, "! refmpn_overlap_p (ep, 6, s2p, size)"},
-      {"err3 ep on y1", [] { err3({.ep = buffer + 15}); }, "! refmpn_overlap_p (ep, 6, y1p, size)"},
-      {"err3 ep on y2", [] { err3({.ep = buffer + 19, .y1p = buffer + 34}); }, "! refmpn_overlap_p (ep, 6, y2p, size)"},
-      {"err3 ep on y3", [] { err3({.ep = buffer + 23, .y1p = buffer + 34, .y2p = buffer + 37}); },
-       "! refmpn_overlap_p (ep, 6, y3p, size)"},
-      {"err3 ep on rp", [] { err3({.rp = buffer + 36, .ep = buffer + 32}); }, "! refmpn_overlap_p (ep, 6, rp, size)"},
-      {"err3 carry 2", [] { err3({.carry = 2}); }, "carry == 0 || carry == 1"},
-      {"err3 empty", [] { err3({.size = 0}); }, "size >= 1"},
-  });
+      {err3, {.rp = buffer + 9}, "refmpn_overlap_fullonly_p (rp, s2p, size)"},
+      {err3, {.y1p = buffer}, "! refmpn_overlap_p (rp, size, y1p, size)"},
+      {err3, {.y2p = buffer + 1}, "! refmpn_overlap_p (rp, size, y2p, size)"},
+      {err3, {.y3p = buffer}, "! refmpn_overlap_p (rp, size, y3p, size)"},
+      {err3, {.ep = buffer}, "! refmpn_overlap_p (ep, 6, s1p, size)"},
+      {err3, {.ep = buffer + 6}, "! refmpn_overlap_p (ep, 6, s2p, size)"},
+      {err3, {.ep = buffer + 15}, "! refmpn_overlap_p (ep, 6, y1p, size)"},
+      {err3, {.ep = buffer + 19, .y1p = buffer + 34}, "! refmpn_overlap_p (ep, 6, y2p, size)"},
+      {err3, {.ep = buffer + 23, .y1p = buffer + 34, .y2p = buffer + 37}, "! refmpn_overlap_p (ep, 6, y3p, size)"},
+      {err3, {.rp = buffer + 36, .ep = buffer + 32}, "! refmpn_overlap_p (ep, 6, rp, size)"},
+      {err3, {.carry = 2}, "carry == 0 || carry == 1"},
+      {err3, {.size = 0}, "size >= 1"},
+  };
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  for (size_t i = 0; i < std::size(cases); i++) {
+    SCOPED_TRACE(testing::Message() << "case " << i);
+    EXPECT_DEATH(cases[i].member(cases[i].args), oracle::assertion_failure(cases[i].text));
+  }
 }
 
 }  // namespace

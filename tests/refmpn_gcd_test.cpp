@@ -7,16 +7,9 @@
 #include <utility>
 
 #include "refmpn/refmpn.h"
-#include "tests/refmpn_oracle.h"
+#include "tests/oracle.h"
 
 namespace {
-
-using oracle::HIGH_BIT;
-using oracle::Limbs;
-using oracle::ONES;
-using oracle::u128;
-
-constexpr mp_limb_t GUARD = 0xa54ff53a5f1d36f1;
 
 u128 euclid(u128 a, u128 b) {
   while (b != 0) a = std::exchange(b, a % b);
@@ -101,7 +94,7 @@ TEST(RefmpnGcd, StripTwos) {
       Limbs p = oracle::low(oracle::concat(Limbs(zero_limbs, 0), oracle::shift_left(odd, bits)), n);
       p.push_back(GUARD);
       EXPECT_EQ(refmpn_strip_twos(p.data(), n), 64 * zero_limbs + static_cast<mp_size_t>(bits));
-      EXPECT_EQ(p, oracle::concat(oracle::low(odd, n), {GUARD})) << "n " << n << " zero limbs " << zero_limbs;
+      EXPECT_EQ(p, oracle::with_guard(oracle::low(odd, n))) << "n " << n << " zero limbs " << zero_limbs;
     }
   }
   Limbs p{0, 8};

@@ -4,29 +4,17 @@
 // found by Newton steps on 128-bit schoolbook arithmetic.
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <random>
 
 #include "refmpn/refmpn.h"
-#include "tests/refmpn_oracle.h"
+#include "tests/oracle.h"
 #include "tests/toom_fault.h"
 
 namespace {
 
-using oracle::HIGH_BIT;
-using oracle::Limbs;
-using oracle::ONES;
-
-constexpr mp_limb_t GUARD = 0x510e527fade682d1;
-
-Limbs with_guard(Limbs v) { return oracle::concat(std::move(v), {GUARD}); }
-
-bool less(const Limbs &a, const Limbs &b) {
-  for (size_t i = std::max(a.size(), b.size()); i-- > 0;) {
-    const mp_limb_t x = i < a.size() ? a[i] : 0, y = i < b.size() ? b[i] : 0;
-    if (x != y) return x < y;
-  }
-  return false;
-}
+using oracle::less;
+using oracle::with_guard;
 
 // floor(n / d) for nonzero d, one bit at a time.
 Limbs long_division(const Limbs &n, const Limbs &d) {
@@ -42,10 +30,16 @@ Limbs long_division(const Limbs &n, const Limbs &d) {
   return q;
 }
 
-Limbs random_vector(std::mt19937_64 &gen, size_t n) {
-  Limbs v(n);
-  for (mp_limb_t &limb : v) limb = gen();
-  return v;
+// Runs check(n, round) for each of sizes and rounds rounds of each, under a
+// trace that names both.
+template <class Check>
+void for_sizes(std::initializer_list<size_t> sizes, int rounds, Check check) {
+  for (size_t n : sizes) {
+    for (int round = 0; round < rounds; round++) {
+      SCOPED_TRACE(testing::Message() << "n " << n << " round " << round);
+      check(n, round);
+    }
+  }
 }
 
 Limbs reciprocal(const Limbs &u) {
@@ -56,16 +50,13 @@ Limbs reciprocal(const Limbs &u) {
 
 TEST(RefmpnInvert, AgainstLongDivision) {
   std::mt19937_64 gen(111);
-  for (size_t n = 1; n <= 5; n++) {
-    for (int round = 0; round < 6; round++) {
-      SCOPED_TRACE(testing::Message() << "n " << n << " round " << round);
-      Limbs u = oracle::random_limbs(gen, n);
-      if (round % 2 == 0) u[n - 1] |= HIGH_BIT;
-      if (u[n - 1] == 0) u[n - 1] = 1;
-      const Limbs all_ones(2 * n, ONES);
-      EXPECT_EQ(reciprocal(u), with_guard(oracle::low(long_division(all_ones, u), n)));
-    }
-  }
+  for_sizes({1, 2, 3, 4, 5}, 6, [&](size_t n, int round) {
+    Limbs u = oracle::random_limbs(gen, n);
+    if (round % 2 == 0) u[n - 1] |= HIGH_BIT;
+    if (u[n - 1] == 0) u[n - 1] = 1;
+    const Limbs all_ones(2 * n, ONES);
+    EXPECT_EQ(reciprocal(u), with_guard(oracle::low(long_division(all_ones, u), n)));
+  });
 }
 
 TEST(RefmpnInvert, HandCheckedAndTheLimbInverse) {
@@ -111,32 +102,6 @@ TemporaryBlocks count_temporary_blocks(F f) {
   return blocks;
 }
 
-// 2n limbs of scratch stay on the stack up to 32512 bytes (n = 2032) and come
-// from the library's temporary allocator beyond, released before returning.
-TEST(RefmpnInvert, LargeScratchFromTheTemporaryAllocator) {
-  std::mt19937_64 gen(113);
-  for (mp_size_t n : {2032, 2033}) {
-    SCOPED_TRACE(testing::Message() << "n " << n);
-    Limbs u = random_vector(gen, n);
-    u[n - 1] |= HIGH_BIT;
-    Limbs r;
-    const TemporaryBlocks seen = count_temporary_blocks([&] { r = reciprocal(u); });
-    EXPECT_EQ(seen.allocated, n == 2033 ? 1 : 0);
-    EXPECT_EQ(seen.released, seen.allocated);
-    EXPECT_EQ(seen.released_bytes, seen.bytes);
-    if (n == 2033) {
-      EXPECT_GE(seen.bytes, 2 * 2033 * sizeof(mp_limb_t));
-    }
-    // For a normalised u the full quotient is B^n + r: the remainder
-    // B^(2n) - 1 - (B^n + r)·u lies in [0, u).
-    EXPECT_EQ(r[n], GUARD);
-    const Limbs quotient = oracle::concat(oracle::low(r, n), {1});
-    const Limbs remainder = oracle::sub(Limbs(2 * n, ONES), oracle::mul(quotient, u));
-    EXPECT_EQ(remainder.back(), 0u);  // not negative
-    EXPECT_TRUE(less(remainder, u));
-  }
-}
-
 Limbs binverse(const Limbs &u) {
   Limbs r(u.size() + 1, GUARD);
   refmpn_binvert(r.data(), u.data(), static_cast<mp_size_t>(u.size()), nullptr);
@@ -154,33 +119,55 @@ void expect_two_adic_inverse(const Limbs &u, const Limbs &r) {
 TEST(RefmpnBinvert, ProductWithTheOperandIsOne) {
   std::mt19937_64 gen(114);
   // 120 limbs proves the inverse with a Toom product.
-  for (size_t n : {1, 2, 3, 4, 5, 8, 120}) {
-    for (int round = 0; round < 4; round++) {
-      SCOPED_TRACE(testing::Message() << "n " << n << " round " << round);
-      Limbs u = oracle::random_limbs(gen, n);
-      u[0] |= 1;
-      expect_two_adic_inverse(u, binverse(u));
-    }
-  }
+  for_sizes({1, 2, 3, 4, 5, 8, 120}, 4, [&](size_t n, int) {
+    Limbs u = oracle::random_limbs(gen, n);
+    u[0] |= 1;
+    expect_two_adic_inverse(u, binverse(u));
+  });
   EXPECT_EQ(binverse({3}), (Limbs{0xaaaaaaaaaaaaaaab, GUARD}));  // (2B + 1) / 3
   EXPECT_EQ(binverse({1, 5}), (Limbs{1, ONES - 4, GUARD}));
 }
 
-TEST(RefmpnBinvert, LargeScratchFromTheTemporaryAllocator) {
-  std::mt19937_64 gen(115);
-  for (mp_size_t n : {2032, 2033}) {
-    SCOPED_TRACE(testing::Message() << "n " << n);
-    Limbs u = random_vector(gen, n);
-    u[0] |= 1;
-    Limbs r;
-    const TemporaryBlocks seen = count_temporary_blocks([&] { r = binverse(u); });
-    EXPECT_EQ(seen.allocated, n == 2033 ? 1 : 0);
-    EXPECT_EQ(seen.released, seen.allocated);
-    EXPECT_EQ(seen.released_bytes, seen.bytes);
-    if (n == 2033) {
-      EXPECT_GE(seen.bytes, 2 * 2033 * sizeof(mp_limb_t));
+// For a normalised u the full quotient is B^n + r: the remainder
+// B^(2n) - 1 - (B^n + r)·u lies in [0, u).
+void expect_reciprocal(const Limbs &u, const Limbs &r) {
+  const size_t n = u.size();
+  EXPECT_EQ(r[n], GUARD);
+  const Limbs quotient = oracle::concat(oracle::low(r, n), {1});
+  const Limbs remainder = oracle::sub(Limbs(2 * n, ONES), oracle::mul(quotient, u));
+  EXPECT_EQ(remainder.back(), 0u);  // not negative
+  EXPECT_TRUE(less(remainder, u));
+}
+
+// 2n limbs of scratch stay on the stack up to 32512 bytes (n = 2032) and come
+// from the library's temporary allocator beyond, released before returning.
+TEST(RefmpnInverse, LargeScratchFromTheTemporaryAllocator) {
+  const struct {
+    const char *name;
+    Limbs (*inverse)(const Limbs &u);
+    void (*expect)(const Limbs &u, const Limbs &r);
+    mp_limb_t top_bits, low_bits;  // set in u: the top limb normalised or the low limb odd
+  } routines[] = {
+      {"invert", reciprocal, expect_reciprocal, HIGH_BIT, 0},
+      {"binvert", binverse, expect_two_adic_inverse, 0, 1},
+  };
+  std::mt19937_64 gen(113);
+  for (const auto &routine : routines) {
+    for (mp_size_t n : {2032, 2033}) {
+      SCOPED_TRACE(testing::Message() << routine.name << " n " << n);
+      Limbs u = oracle::uniform_limbs(gen, n);
+      u.back() |= routine.top_bits;
+      u[0] |= routine.low_bits;
+      Limbs r;
+      const TemporaryBlocks seen = count_temporary_blocks([&] { r = routine.inverse(u); });
+      EXPECT_EQ(seen.allocated, n == 2033 ? 1 : 0);
+      EXPECT_EQ(seen.released, seen.allocated);
+      EXPECT_EQ(seen.released_bytes, seen.bytes);
+      if (n == 2033) {
+        EXPECT_GE(seen.bytes, 2 * 2033 * sizeof(mp_limb_t));
+      }
+      routine.expect(u, r);
     }
-    expect_two_adic_inverse(u, r);
   }
 }
 
@@ -217,15 +204,12 @@ Limbs reduce(Limbs u, const Limbs &m) {
 
 TEST(RefmpnRedc1, AgainstTheMultiplierFromTheInverse) {
   std::mt19937_64 gen(116);
-  for (size_t n = 1; n <= 6; n++) {
-    for (int round = 0; round < 8; round++) {
-      SCOPED_TRACE(testing::Message() << "n " << n << " round " << round);
-      Limbs m = oracle::random_limbs(gen, n);
-      m[0] |= 1;
-      const Limbs u = oracle::random_limbs(gen, 2 * n);
-      EXPECT_EQ(reduce(u, m), montgomery(u, m));
-    }
-  }
+  for_sizes({1, 2, 3, 4, 5, 6}, 8, [&](size_t n, int) {
+    Limbs m = oracle::random_limbs(gen, n);
+    m[0] |= 1;
+    const Limbs u = oracle::random_limbs(gen, 2 * n);
+    EXPECT_EQ(reduce(u, m), montgomery(u, m));
+  });
 }
 
 TEST(RefmpnRedc1, HandChecked) {
@@ -277,7 +261,7 @@ TEST(RefmpnInverseToomFault, ProvingTheInverseCatchesTheWrongProduct) {
       {"114 limbs",
        [] {
          std::mt19937_64 gen(117);
-         Limbs u = random_vector(gen, 114);
+         Limbs u = oracle::uniform_limbs(gen, 114);
          u[0] |= 1;
          binverse(u);
        },

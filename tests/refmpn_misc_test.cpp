@@ -5,13 +5,9 @@
 
 #include "refmpn/refmpn.h"
 #include "support/misc.h"
-#include "tests/refmpn_oracle.h"
+#include "tests/oracle.h"
 
 namespace {
-
-using oracle::HIGH_BIT;
-using oracle::Limbs;
-using oracle::ONES;
 
 using Logical = void (*)(mp_ptr, mp_srcptr, mp_srcptr, mp_size_t);
 

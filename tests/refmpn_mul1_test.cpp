@@ -5,18 +5,11 @@
 #include <random>
 
 #include "refmpn/refmpn.h"
-#include "tests/refmpn_oracle.h"
+#include "tests/oracle.h"
 
 namespace {
 
-using oracle::HIGH_BIT;
-using oracle::Limbs;
-using oracle::ONES;
-using oracle::u128;
-
-constexpr mp_limb_t GUARD = 0xbb67ae8584caa73b;
-
-Limbs with_guard(Limbs v) { return oracle::concat(std::move(v), {GUARD}); }
+using oracle::with_guard;
 
 TEST(RefmpnMul1, LimbProductAgainstWideArithmetic) {
   const mp_limb_t edges[] = {0,          1,        2,        0xffffffff, 0x100000000, 0x1ffffffff,

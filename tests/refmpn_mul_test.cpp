@@ -6,18 +6,12 @@
 #include <random>
 
 #include "refmpn/refmpn.h"
-#include "tests/refmpn_oracle.h"
+#include "tests/oracle.h"
 #include "tests/toom_fault.h"
 
 namespace {
 
-using oracle::Limbs;
-using oracle::ONES;
-using oracle::u128;
-
-constexpr mp_limb_t GUARD = 0x3c6ef372fe94f82b;
-
-Limbs with_guard(Limbs v) { return oracle::concat(std::move(v), {GUARD}); }
+using oracle::with_guard;
 
 // {w, un + vn} from refmpn_mul, with a guard limb above the product.
 Limbs reference_product(const Limbs &u, const Limbs &v) {
@@ -47,9 +41,7 @@ TEST(RefmpnMul, LargestThresholdAgainstSchoolbook) {
   std::mt19937_64 gen(92);
   for (mp_size_t n : {11519, 11520}) {
     SCOPED_TRACE(testing::Message() << "n " << n);
-    Limbs u(n), v(n);
-    for (mp_limb_t &limb : u) limb = gen();
-    for (mp_limb_t &limb : v) limb = gen();
+    const Limbs u = oracle::uniform_limbs(gen, n), v = oracle::uniform_limbs(gen, n);
     EXPECT_EQ(reference_product(u, v), with_guard(oracle::mul(u, v)));
   }
 }
@@ -203,12 +195,6 @@ TEST(RefmpnMulDeath, PreconditionsReportTheirText) {
 
 // ---- Under the library whose Toom products are wrong ----
 
-Limbs random_vector(std::mt19937_64 &gen, mp_size_t n) {
-  Limbs v(n);
-  for (mp_limb_t &limb : v) limb = gen();
-  return v;
-}
-
 // A single chunk shows which routine made it by its lowest limb; below the
 // first threshold the schoolbook product is still exact.
 TEST(RefmpnMulToomFault, EachThresholdPicksItsRoutine) {
@@ -229,7 +215,7 @@ TEST(RefmpnMulToomFault, EachThresholdPicksItsRoutine) {
   std::mt19937_64 gen(96);
   for (const auto &c : cases) {
     SCOPED_TRACE(testing::Message() << "n " << c.n);
-    const Limbs u = random_vector(gen, c.n), v = random_vector(gen, c.n);
+    const Limbs u = oracle::uniform_limbs(gen, c.n), v = oracle::uniform_limbs(gen, c.n);
     const Limbs w = reference_product(u, v);
     if (c.tag == 0) {
       EXPECT_EQ(w, with_guard(oracle::mul(u, v)));
@@ -247,7 +233,7 @@ TEST(RefmpnMulToomFault, ChunkAdditionsCatchTheWrongProduct) {
       {"two full chunks",
        [] {
          std::mt19937_64 gen(97);
-         const Limbs u = random_vector(gen, 2 * 114), v = random_vector(gen, 114);
+         const Limbs u = oracle::uniform_limbs(gen, 2 * 114), v = oracle::uniform_limbs(gen, 114);
          reference_product(u, v);
        },
        "(refmpn_add (wp, rp, 2 * vn, wp, vn)) == 0"},

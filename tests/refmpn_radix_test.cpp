@@ -7,17 +7,14 @@
 #include <vector>
 
 #include "refmpn/refmpn.h"
-#include "tests/refmpn_oracle.h"
+#include "tests/oracle.h"
 
 namespace {
 
-using oracle::Limbs;
-using oracle::ONES;
-using oracle::u128;
-
 using Digits = std::vector<unsigned char>;
 
-constexpr unsigned char GUARD = 0xa5;
+// A byte around the digit area, so that a write past the digits shows.
+constexpr unsigned char DIGIT_GUARD = 0xa5;
 
 // The largest c with base^c <= 2^64, and base^c.
 struct Power {
@@ -78,13 +75,13 @@ TEST(RefmpnRadix, DigitsConvertBack) {
       Limbs src = n % 2 ? Limbs(n, ONES) : oracle::random_limbs(gen, n);
       if (src.back() == 0) src.back() = gen() >> (gen() % 64) | 1;
       // Room for the largest estimate, base 2, and a guard byte.
-      Digits dst(64 * n + 1, GUARD);
+      Digits dst(64 * n + 1, DIGIT_GUARD);
       Limbs work = src;
       const uint64_t count = refmpn_get_str(dst.data(), base, work.data(), n);
       SCOPED_TRACE(testing::Message() << "base " << base << " n " << n);
       ASSERT_GE(count, 1u);
       ASSERT_LT(count, dst.size());
-      EXPECT_EQ(dst.back(), GUARD);
+      EXPECT_EQ(dst.back(), DIGIT_GUARD);
       const Digits digits(dst.begin(), dst.begin() + static_cast<ptrdiff_t>(count));
       EXPECT_NE(digits[0], 0);
       for (unsigned char digit : digits) ASSERT_LT(digit, base);
@@ -109,16 +106,16 @@ TEST(RefmpnRadix, HandCheckedConversions) {
   };
   for (const auto &c : cases) {
     Limbs src = c.src;
-    Digits dst(80, GUARD);
+    Digits dst(80, DIGIT_GUARD);
     const uint64_t count = refmpn_get_str(dst.data(), c.base, src.data(), src.size());
     ASSERT_EQ(count, c.digits.size()) << c.base;
     EXPECT_EQ(Digits(dst.begin(), dst.begin() + static_cast<ptrdiff_t>(count)), c.digits) << c.base;
   }
   // Zero is the single digit 0 in every base.
   for (int32_t base : {2, 10, 256}) {
-    Digits dst{GUARD, GUARD};
+    Digits dst{DIGIT_GUARD, DIGIT_GUARD};
     EXPECT_EQ(refmpn_get_str(dst.data(), base, nullptr, 0), 1u);
-    EXPECT_EQ(dst, (Digits{0, GUARD}));
+    EXPECT_EQ(dst, (Digits{0, DIGIT_GUARD}));
   }
 }
 

@@ -5,14 +5,9 @@
 #include <random>
 
 #include "refmpn/refmpn.h"
-#include "tests/refmpn_oracle.h"
+#include "tests/oracle.h"
 
 namespace {
-
-using oracle::HIGH_BIT;
-using oracle::Limbs;
-using oracle::ONES;
-using oracle::u128;
 
 TEST(RefmpnShift, LimbMakersAgainstWideShifts) {
   std::mt19937_64 gen(21);
@@ -35,7 +30,6 @@ struct ShiftCase {
   const char *name;
   mp_limb_t (*run)(mp_ptr, mp_srcptr, mp_size_t, uint32_t);
   bool left, complement;
-  Placement placement;
 };
 
 // The shifted value and the bits shifted out, from the bit-by-bit oracle.
@@ -56,49 +50,48 @@ Limbs expected_shift(const ShiftCase &c, const Limbs &source, uint32_t shift) {
   return result;
 }
 
+// Every routine in every placement that its walk accepts: apart, in place,
+// and one limb below the source (right shifts) or above it (left shifts).
 TEST(RefmpnShift, EveryCountSizeAndPlacementAgainstBitByBit) {
   const ShiftCase cases[] = {
-      {"rshift", refmpn_rshift, false, false, Placement::apart},
-      {"rshift in place", refmpn_rshift, false, false, Placement::in_place},
-      {"rshift one below", refmpn_rshift, false, false, Placement::one_below},
-      {"lshift", refmpn_lshift, true, false, Placement::apart},
-      {"lshift in place", refmpn_lshift, true, false, Placement::in_place},
-      {"lshift one above", refmpn_lshift, true, false, Placement::one_above},
-      {"lshiftc", refmpn_lshiftc, true, true, Placement::apart},
-      {"lshiftc in place", refmpn_lshiftc, true, true, Placement::in_place},
-      {"lshiftc one above", refmpn_lshiftc, true, true, Placement::one_above},
-      {"rshift_or_copy", refmpn_rshift_or_copy, false, false, Placement::one_below},
-      {"lshift_or_copy", refmpn_lshift_or_copy, true, false, Placement::one_above},
-      {"rshift_or_copy_any", refmpn_rshift_or_copy_any, false, false, Placement::apart},
-      {"lshift_or_copy_any", refmpn_lshift_or_copy_any, true, false, Placement::in_place},
+      {"rshift", refmpn_rshift, false, false},
+      {"lshift", refmpn_lshift, true, false},
+      {"lshiftc", refmpn_lshiftc, true, true},
+      {"rshift_or_copy", refmpn_rshift_or_copy, false, false},
+      {"lshift_or_copy", refmpn_lshift_or_copy, true, false},
+      {"rshift_or_copy_any", refmpn_rshift_or_copy_any, false, false},
+      {"lshift_or_copy_any", refmpn_lshift_or_copy_any, true, false},
   };
-  constexpr mp_limb_t GUARD = 0x3c6ef372fe94f82b;
   std::mt19937_64 gen(22);
   for (const ShiftCase &c : cases) {
-    for (mp_size_t n = 1; n <= 5; n++) {
-      for (uint32_t shift = 1; shift < 64; shift++) {
-        const Limbs source = oracle::random_limbs(gen, n);
-        const Limbs expected = expected_shift(c, source, shift);
-        // One area holds a guard, the operands and a guard; the source starts
-        // at limb 2 and the destination where the placement puts it.
-        Limbs area(n + 4, GUARD);
-        std::copy(source.begin(), source.end(), area.begin() + 2);
-        const size_t at = c.placement == Placement::one_below   ? 1
-                          : c.placement == Placement::one_above ? 3
-                          : c.placement == Placement::in_place  ? 2
+    const Placement overlapping = c.left ? Placement::one_above : Placement::one_below;
+    for (Placement placement : {Placement::apart, Placement::in_place, overlapping}) {
+      for (mp_size_t n = 1; n <= 5; n++) {
+        for (uint32_t shift = 1; shift < 64; shift++) {
+          const Limbs source = oracle::random_limbs(gen, n);
+          const Limbs expected = expected_shift(c, source, shift);
+          // One area holds a guard, the operands and a guard; the source starts
+          // at limb 2 and the destination where the placement puts it.
+          Limbs area(n + 4, GUARD);
+          std::copy(source.begin(), source.end(), area.begin() + 2);
+          const size_t at = placement == Placement::one_below   ? 1
+                            : placement == Placement::one_above ? 3
+                            : placement == Placement::in_place  ? 2
                                                                 : 0;
-        Limbs apart(n + 1, GUARD);
-        const mp_ptr rp = c.placement == Placement::apart ? apart.data() : area.data() + at;
-        // Only the n destination limbs may change.
-        Limbs want_area = area, want_apart = apart;
-        const mp_ptr want_rp = c.placement == Placement::apart ? want_apart.data() : want_area.data() + at;
-        std::copy(expected.begin(), expected.begin() + n, want_rp);
+          Limbs apart(n + 1, GUARD);
+          const mp_ptr rp = placement == Placement::apart ? apart.data() : area.data() + at;
+          // Only the n destination limbs may change.
+          Limbs want_area = area, want_apart = apart;
+          const mp_ptr want_rp = placement == Placement::apart ? want_apart.data() : want_area.data() + at;
+          std::copy(expected.begin(), expected.begin() + n, want_rp);
 
-        const mp_limb_t out = c.run(rp, area.data() + 2, n, shift);
-        SCOPED_TRACE(testing::Message() << c.name << " n " << n << " shift " << shift);
-        EXPECT_EQ(out, expected[n]);
-        EXPECT_EQ(area, want_area);
-        EXPECT_EQ(apart, want_apart);
+          const mp_limb_t out = c.run(rp, area.data() + 2, n, shift);
+          SCOPED_TRACE(testing::Message() << c.name << " placement " << static_cast<int>(placement) << " n " << n
+                                          << " shift " << shift);
+          EXPECT_EQ(out, expected[n]);
+          EXPECT_EQ(area, want_area);
+          EXPECT_EQ(apart, want_apart);
+        }
       }
     }
   }

@@ -5,17 +5,11 @@
 #include <random>
 
 #include "refmpn/refmpn.h"
-#include "tests/refmpn_oracle.h"
+#include "tests/oracle.h"
 
 namespace {
 
-using oracle::HIGH_BIT;
-using oracle::Limbs;
-using oracle::ONES;
-
-constexpr mp_limb_t GUARD = 0x510e527fade682d1;
-
-bool less(const Limbs &a, const Limbs &b) { return oracle::sub(a, b).back() != 0; }
+using oracle::less;
 
 Limbs normalized(Limbs a) {
   while (!a.empty() && a.back() == 0) a.pop_back();
@@ -64,7 +58,7 @@ TEST(RefmpnSqrt, RootAndRemainderOfEveryShape) {
         ASSERT_EQ(result, static_cast<mp_size_t>(remainder.size()));
         EXPECT_EQ(Limbs(r.begin(), r.begin() + result), remainder);
         // Limbs above the remainder are left as they were.
-        const Limbs before = where == on_operand ? oracle::concat(np, {GUARD}) : Limbs(size + 1, GUARD);
+        const Limbs before = where == on_operand ? oracle::with_guard(np) : Limbs(size + 1, GUARD);
         EXPECT_EQ(Limbs(r.begin() + result, r.end()), Limbs(before.begin() + result, before.end()));
       }
     }

@@ -3,31 +3,25 @@
 #include <gtest/gtest.h>
 
 #include "refmpn/refmpn.h"
-#include "tests/refmpn_oracle.h"
+#include "tests/oracle.h"
 
 namespace {
 
-using oracle::HIGH_BIT;
-using oracle::Limbs;
-using oracle::ONES;
-
-constexpr mp_limb_t GARBAGE = 0x5555aaaa5555aaaa;
-
 TEST(RefmpnVector, FillZeroAndZeroExtendTouchOnlyTheirRange) {
-  Limbs v(6, GARBAGE);
+  Limbs v(6, GUARD);
   refmpn_fill(v.data() + 1, 3, 7);
-  EXPECT_EQ(v, (Limbs{GARBAGE, 7, 7, 7, GARBAGE, GARBAGE}));
+  EXPECT_EQ(v, (Limbs{GUARD, 7, 7, 7, GUARD, GUARD}));
   refmpn_zero(v.data() + 2, 3);
-  EXPECT_EQ(v, (Limbs{GARBAGE, 7, 0, 0, 0, GARBAGE}));
+  EXPECT_EQ(v, (Limbs{GUARD, 7, 0, 0, 0, GUARD}));
   refmpn_fill(v.data(), 0, 1);
   refmpn_zero(v.data(), 0);
-  EXPECT_EQ(v, (Limbs{GARBAGE, 7, 0, 0, 0, GARBAGE}));
+  EXPECT_EQ(v, (Limbs{GUARD, 7, 0, 0, 0, GUARD}));
 
-  Limbs w(5, GARBAGE);
+  Limbs w(5, GUARD);
   refmpn_zero_extend(w.data(), 2, 4);
-  EXPECT_EQ(w, (Limbs{GARBAGE, GARBAGE, 0, 0, GARBAGE}));
+  EXPECT_EQ(w, (Limbs{GUARD, GUARD, 0, 0, GUARD}));
   refmpn_zero_extend(w.data(), 1, 1);
-  EXPECT_EQ(w, (Limbs{GARBAGE, GARBAGE, 0, 0, GARBAGE}));
+  EXPECT_EQ(w, (Limbs{GUARD, GUARD, 0, 0, GUARD}));
 }
 
 TEST(RefmpnVector, ZeroTestAndNormalize) {
@@ -109,12 +103,12 @@ TEST(RefmpnVector, CopiesMoveOverlappingVectorsInTheirDirection) {
   EXPECT_EQ(up, (Limbs{1, 1, 2, 3}));
 
   for (auto copy : {refmpn_copyi, refmpn_copyd, refmpn_copy}) {
-    Limbs to(4, GARBAGE);
+    Limbs to(4, GUARD);
     copy(to.data(), start.data(), 3);
-    EXPECT_EQ(to, (Limbs{1, 2, 3, GARBAGE}));
+    EXPECT_EQ(to, (Limbs{1, 2, 3, GUARD}));
     copy(to.data(), to.data(), 4);  // in place
     copy(to.data(), start.data(), 0);
-    EXPECT_EQ(to, (Limbs{1, 2, 3, GARBAGE}));
+    EXPECT_EQ(to, (Limbs{1, 2, 3, GUARD}));
   }
 }
 
@@ -131,9 +125,9 @@ TEST(RefmpnVector, CopyExtendAlignsAtTheHighEnd) {
       {0, 3, {}},
   };
   for (const auto &c : cases) {
-    Limbs w(c.wsize + 1, GARBAGE);
+    Limbs w(c.wsize + 1, GUARD);
     refmpn_copy_extend(w.data(), c.wsize, x.data(), c.xsize);
-    EXPECT_EQ(w, oracle::concat(c.expected, {GARBAGE})) << c.wsize << " " << c.xsize;
+    EXPECT_EQ(w, oracle::with_guard(c.expected)) << c.wsize << " " << c.xsize;
   }
 }
 

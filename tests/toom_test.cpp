@@ -8,15 +8,11 @@
 #include <random>
 #include <vector>
 
+#include "tests/oracle.h"
 #include "zorv.h"
 
 namespace {
 
-using u128 = unsigned __int128;
-using Limbs = std::vector<mp_limb_t>;
-
-constexpr mp_limb_t ONES = ~mp_limb_t{0};
-constexpr mp_limb_t GUARD = 0xdeadbeefcafef00dULL;
 constexpr mp_size_t GUARD_LIMBS = 8;
 
 using ToomFunction = void (*)(mp_ptr, mp_srcptr, mp_size_t, mp_srcptr, mp_size_t, mp_ptr);
@@ -33,22 +29,6 @@ const Routine ROUTINES[] = {
     {"toom44", __zorvn_toom44_mul, [](mp_size_t n) { return 3 * n + 64; }},
     {"toom6h", __zorvn_toom6h_mul, [](mp_size_t n) { return 12 * (2 * n / 10) + 400; }},
 };
-
-// {a, n}·{b, n}, row by row in 128-bit arithmetic.
-Limbs schoolbook(const Limbs &a, const Limbs &b) {
-  const size_t n = a.size();
-  Limbs product(2 * n, 0);
-  for (size_t i = 0; i < n; i++) {
-    mp_limb_t carry = 0;
-    for (size_t j = 0; j < n; j++) {
-      const u128 t = static_cast<u128>(a[i]) * b[j] + product[i + j] + carry;
-      product[i + j] = static_cast<mp_limb_t>(t);
-      carry = static_cast<mp_limb_t>(t >> 64);
-    }
-    product[i + n] = carry;
-  }
-  return product;
-}
 
 enum class Kind { random, ones, runs, ones_by_random };
 
@@ -94,7 +74,7 @@ void check_product(const Routine &routine, const Limbs &a, const Limbs &b) {
   routine.mul(result.data() + GUARD_LIMBS, a.data(), n, b.data(), n, scratch.data() + GUARD_LIMBS);
 
   const Limbs product(result.begin() + GUARD_LIMBS, result.end() - GUARD_LIMBS);
-  ASSERT_EQ(product, schoolbook(a, b));
+  ASSERT_EQ(product, oracle::mul(a, b));
   for (mp_size_t i = 0; i < GUARD_LIMBS; i++) {
     ASSERT_EQ(result[i], GUARD) << "below the result";
     ASSERT_EQ(result[2 * n + GUARD_LIMBS + i], GUARD) << "above the result";

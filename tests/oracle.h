@@ -1,8 +1,8 @@
-// Shared by the reference-arithmetic tests: operands, an independent oracle
-// for limb-vector arithmetic on unsigned __int128, and the death-test regex of
-// a failed reference assertion.
-#ifndef TESTS_REFMPN_ORACLE_H
-#define TESTS_REFMPN_ORACLE_H
+// Shared by the test programs: limb vectors and operands, an independent
+// oracle for limb-vector arithmetic on unsigned __int128, guard limbs, and the
+// death-test helpers for a failed reference assertion.
+#ifndef TESTS_ORACLE_H
+#define TESTS_ORACLE_H
 
 #include <gtest/gtest.h>
 
@@ -12,18 +12,24 @@
 #include <iterator>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tests/text_regex.h"
 #include "zorv.h"
 
-namespace oracle {
-
+// The words of every limb-vector test, shared outside the oracle's namespace.
 using u128 = unsigned __int128;
 using Limbs = std::vector<mp_limb_t>;
 
 constexpr mp_limb_t ONES = ~mp_limb_t{0};
 constexpr mp_limb_t HIGH_BIT = mp_limb_t{1} << 63;
+
+// A limb that no routine under test is expected to produce, written around
+// and behind result vectors so that a write past their end shows.
+constexpr mp_limb_t GUARD = 0xa54ff53a5f1d36f1;
+
+namespace oracle {
 
 // The regex of the report of a failed reference assertion with this text.
 inline std::string assertion_failure(const std::string &text) {
@@ -39,6 +45,13 @@ inline Limbs random_limbs(std::mt19937_64 &gen, size_t n) {
   const bool edges = gen() % 3 == 0;
   Limbs out(n);
   for (mp_limb_t &limb : out) limb = edges ? EDGES[gen() % std::size(EDGES)] : gen();
+  return out;
+}
+
+// n uniform limbs.
+inline Limbs uniform_limbs(std::mt19937_64 &gen, size_t n) {
+  Limbs out(n);
+  for (mp_limb_t &limb : out) limb = gen();
   return out;
 }
 
@@ -109,6 +122,19 @@ inline Limbs low(const Limbs &a, size_t n) {
 inline Limbs concat(Limbs a, const Limbs &b) {
   a.insert(a.end(), b.begin(), b.end());
   return a;
+}
+
+// v followed by a guard limb: what a result vector with a guard behind it
+// must hold.
+inline Limbs with_guard(Limbs v) { return concat(std::move(v), {GUARD}); }
+
+// a < b as numbers, for vectors of any lengths.
+inline bool less(const Limbs &a, const Limbs &b) {
+  for (size_t i = std::max(a.size(), b.size()); i-- > 0;) {
+    const mp_limb_t x = i < a.size() ? a[i] : 0, y = i < b.size() ? b[i] : 0;
+    if (x != y) return x < y;
+  }
+  return false;
 }
 
 // A precondition that a routine must refuse with the given assertion text.
