@@ -103,7 +103,7 @@ int refmpn_equal_anynail(mp_srcptr xp, mp_srcptr yp, mp_size_t size);
 // No limb has bits above its 64 numeric ones, so the mask is zero and the
 // check always passes; it stands where a limb operand enters a routine.
 constexpr mp_limb_t REFMPN_NAIL_MASK = 0;
-#define REFMPN_ASSERT_LIMB(limb) REFMPN_ASSERT(((limb) & REFMPN_NAIL_MASK) == 0, "__nail == 0")
+#define REFMPN_ASSERT_LIMB(limb) REFMPN_ASSERT((REFMPN_NAIL_MASK & (limb)) == 0, "__nail == 0")
 
 // ah:al - bh:bl modulo 2^128 into *rh:*rl.
 void refmpn_sub_ddmmss(mp_limb_t *rh, mp_limb_t *rl, mp_limb_t ah, mp_limb_t al, mp_limb_t bh, mp_limb_t bl);

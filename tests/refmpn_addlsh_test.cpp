@@ -25,9 +25,11 @@ struct Member {
   Call call;
 };
 
+// A member named by the call that it makes.
+#define CALL_TEXT(expression) #expression
 #define MEMBER(kind, shift, has_carry, placement, expression)                                              \
   Member {                                                                                                 \
-    #expression, Kind::kind, shift, has_carry, Placement::placement,                                       \
+    CALL_TEXT(expression), Kind::kind, shift, has_carry, Placement::placement,                             \
         [](mp_ptr rp, mp_srcptr up, mp_srcptr vp, mp_size_t n, uint32_t s, mp_limb_t carry) -> mp_limb_t { \
           (void)up, (void)vp, (void)s, (void)carry;                                                        \
           return static_cast<mp_limb_t>(expression);                                                       \
