@@ -143,8 +143,7 @@ mp_limb_t refmpn_sub(mp_ptr rp, mp_srcptr s1p, mp_size_t s1size, mp_srcptr s2p, 
   return unequal_lengths(refmpn_sub_n, refmpn_sub_1, rp, s1p, s1size, s2p, s2size);
 }
 
-mp_limb_t refmpn_add_n_sub_nc(mp_ptr r1p, mp_ptr r2p, mp_srcptr s1p, mp_srcptr s2p, mp_size_t size,
-                              mp_limb_t carry) {
+mp_limb_t refmpn_add_n_sub_nc(mp_ptr r1p, mp_ptr r2p, mp_srcptr s1p, mp_srcptr s2p, mp_size_t size, mp_limb_t carry) {
   REFMPN_ASSERT(!refmpn_overlap_p(r1p, size, r2p, size), "! refmpn_overlap_p (r1p, size, r2p, size)");
   REFMPN_ASSERT(refmpn_overlap_fullonly_two_p(r1p, s1p, s2p, size),
                 "refmpn_overlap_fullonly_two_p (r1p, s1p, s2p, size)");

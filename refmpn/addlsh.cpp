@@ -91,8 +91,8 @@ namespace {
 
 // The sum or difference shifted right by one bit, its carry or borrow
 // entering at the top.
-mp_limb_t halve(mp_limb_t (*combine)(mp_ptr, mp_srcptr, mp_srcptr, mp_size_t), mp_ptr rp, mp_srcptr up,
-                mp_srcptr vp, mp_size_t n) {
+mp_limb_t halve(mp_limb_t (*combine)(mp_ptr, mp_srcptr, mp_srcptr, mp_size_t), mp_ptr rp, mp_srcptr up, mp_srcptr vp,
+                mp_size_t n) {
   REFMPN_ASSERT(refmpn_overlap_fullonly_two_p(rp, up, vp, n), "refmpn_overlap_fullonly_two_p (rp, up, vp, n)");
   REFMPN_ASSERT(n >= 1, "n >= 1");
   const mp_limb_t top_bit = combine(rp, up, vp, n);

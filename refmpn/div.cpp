@@ -64,8 +64,7 @@ mp_limb_t refmpn_sb_div_qr(mp_ptr qp, mp_ptr np, mp_size_t nsize, mp_srcptr dp, 
   return retval;
 }
 
-void refmpn_tdiv_qr(mp_ptr qp, mp_ptr rp, mp_size_t qxn, mp_srcptr np, mp_size_t nsize, mp_srcptr dp,
-                    mp_size_t dsize) {
+void refmpn_tdiv_qr(mp_ptr qp, mp_ptr rp, mp_size_t qxn, mp_srcptr np, mp_size_t nsize, mp_srcptr dp, mp_size_t dsize) {
   REFMPN_ASSERT(qxn == 0, "qxn == 0");
   REFMPN_ASSERT(dsize > 0, "dsize > 0");
   REFMPN_ASSERT(dp[dsize - 1] != 0, "dp[dsize-1] != 0");

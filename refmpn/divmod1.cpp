@@ -33,8 +33,7 @@ mp_limb_t quotient_digit(mp_limb_t *r, mp_limb_t next, mp_limb_t d) {
 }
 
 // The bare division loop, high limb first; rp may equal sp.
-mp_limb_t refmpn_divmod_1c_workaround(mp_ptr rp, mp_srcptr sp, mp_size_t size, mp_limb_t divisor,
-                                      mp_limb_t carry) {
+mp_limb_t refmpn_divmod_1c_workaround(mp_ptr rp, mp_srcptr sp, mp_size_t size, mp_limb_t divisor, mp_limb_t carry) {
   for (mp_size_t i = size - 1; i >= 0; i--) rp[i] = refmpn_udiv_qrnnd(&carry, carry, sp[i], divisor);
   return carry;
 }
@@ -112,9 +111,7 @@ mp_limb_t refmpn_mod_1c(mp_srcptr sp, mp_size_t size, mp_limb_t divisor, mp_limb
   return remainder;
 }
 
-mp_limb_t refmpn_mod_1(mp_srcptr sp, mp_size_t size, mp_limb_t divisor) {
-  return refmpn_mod_1c(sp, size, divisor, 0);
-}
+mp_limb_t refmpn_mod_1(mp_srcptr sp, mp_size_t size, mp_limb_t divisor) { return refmpn_mod_1c(sp, size, divisor, 0); }
 
 mp_limb_t refmpn_preinv_mod_1(mp_srcptr sp, mp_size_t size, mp_limb_t divisor, mp_limb_t inverse) {
   REFMPN_ASSERT((divisor & REFMPN_LIMB_HIGHBIT) != 0, "divisor & (((mp_limb_t) 1LL) << ((64 - 0)-1))");
@@ -122,8 +119,7 @@ mp_limb_t refmpn_preinv_mod_1(mp_srcptr sp, mp_size_t size, mp_limb_t divisor, m
   return refmpn_mod_1(sp, size, divisor);
 }
 
-mp_limb_t refmpn_divrem_1c(mp_ptr rp, mp_size_t qxn, mp_srcptr sp, mp_size_t size, mp_limb_t divisor,
-                           mp_limb_t carry) {
+mp_limb_t refmpn_divrem_1c(mp_ptr rp, mp_size_t qxn, mp_srcptr sp, mp_size_t size, mp_limb_t divisor, mp_limb_t carry) {
   mp_ptr zeros = refmpn_malloc_limbs(qxn);
   refmpn_fill(zeros, qxn, 0);
   carry = refmpn_divmod_1c(rp + qxn, sp, size, divisor, carry);
@@ -170,6 +166,4 @@ mp_limb_t refmpn_divexact_by3c(mp_ptr rp, mp_srcptr sp, mp_size_t size, mp_limb_
   return c;
 }
 
-mp_limb_t refmpn_divexact_by3(mp_ptr rp, mp_srcptr sp, mp_size_t size) {
-  return refmpn_divexact_by3c(rp, sp, size, 0);
-}
+mp_limb_t refmpn_divexact_by3(mp_ptr rp, mp_srcptr sp, mp_size_t size) { return refmpn_divexact_by3c(rp, sp, size, 0); }

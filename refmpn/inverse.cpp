@@ -13,8 +13,7 @@ constexpr size_t STACK_SCRATCH_LIMBS = STACK_SCRATCH_BYTES / sizeof(mp_limb_t);
 
 // One request of count limbs under the temporary scheme: stack_block, when
 // the request fits there, else a block chained to *marker.
-mp_ptr temporary_limbs(zorv_tmp_reentrant_t **marker, mp_limb_t (&stack_block)[STACK_SCRATCH_LIMBS],
-                       mp_size_t count) {
+mp_ptr temporary_limbs(zorv_tmp_reentrant_t **marker, mp_limb_t (&stack_block)[STACK_SCRATCH_LIMBS], mp_size_t count) {
   const size_t bytes = static_cast<size_t>(count) * sizeof(mp_limb_t);
   if (bytes <= STACK_SCRATCH_BYTES) return stack_block;
   return static_cast<mp_ptr>(__zorv_tmp_reentrant_alloc(marker, bytes));

@@ -92,9 +92,7 @@ void refmpn_mul(mp_ptr wp, mp_srcptr up, mp_size_t un, mp_srcptr vp, mp_size_t v
   }
 }
 
-void refmpn_mul_n(mp_ptr prodp, mp_srcptr up, mp_srcptr vp, mp_size_t size) {
-  refmpn_mul(prodp, up, size, vp, size);
-}
+void refmpn_mul_n(mp_ptr prodp, mp_srcptr up, mp_srcptr vp, mp_size_t size) { refmpn_mul(prodp, up, size, vp, size); }
 
 void refmpn_sqr(mp_ptr prodp, mp_srcptr up, mp_size_t size) { refmpn_mul(prodp, up, size, up, size); }
 
@@ -116,10 +114,14 @@ void refmpn_mul_any(mp_ptr prodp, mp_srcptr up, mp_size_t usize, mp_srcptr vp, m
                 "! refmpn_overlap_p (prodp, usize+vsize, vp, vsize)");
   REFMPN_ASSERT(usize >= 0, "usize >= 0");
   REFMPN_ASSERT(vsize >= 0, "vsize >= 0");
-  if (usize == 0) refmpn_fill(prodp, vsize, 0);
-  else if (vsize == 0) refmpn_fill(prodp, usize, 0);
-  else if (usize >= vsize) refmpn_mul(prodp, up, usize, vp, vsize);
-  else refmpn_mul(prodp, vp, vsize, up, usize);
+  if (usize == 0)
+    refmpn_fill(prodp, vsize, 0);
+  else if (vsize == 0)
+    refmpn_fill(prodp, usize, 0);
+  else if (usize >= vsize)
+    refmpn_mul(prodp, up, usize, vp, vsize);
+  else
+    refmpn_mul(prodp, vp, vsize, up, usize);
 }
 
 void refmpn_mulmid_basecase(mp_ptr rp, mp_srcptr up, mp_size_t un, mp_srcptr vp, mp_size_t vn) {

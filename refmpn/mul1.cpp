@@ -57,8 +57,8 @@ namespace {
 
 // {rp, size} plus or minus {sp, size}·multiplier + carry, through scratch so
 // that rp may be sp itself.
-mp_limb_t accumulate_product(mp_limb_t (*combine)(mp_ptr, mp_srcptr, mp_srcptr, mp_size_t), mp_ptr rp,
-                             mp_srcptr sp, mp_size_t size, mp_limb_t multiplier, mp_limb_t carry) {
+mp_limb_t accumulate_product(mp_limb_t (*combine)(mp_ptr, mp_srcptr, mp_srcptr, mp_size_t), mp_ptr rp, mp_srcptr sp,
+                             mp_size_t size, mp_limb_t multiplier, mp_limb_t carry) {
   mp_ptr product = refmpn_malloc_limbs(size);
   const mp_limb_t high = refmpn_mul_1c(product, sp, size, multiplier, carry);
   // The product is at most B^(size+1) - B^size: when its high limb is B - 1

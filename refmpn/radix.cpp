@@ -12,8 +12,7 @@ int32_t refmpn_chars_per_limb(int32_t base) {
   const mp_limb_t limit[2] = {0, 1};
   mp_limb_t power[2] = {1, 0};
   int32_t chars = 0;
-  while (refmpn_mul_1(power, power, 2, static_cast<mp_limb_t>(base)) == 0 && refmpn_cmp(power, limit, 2) <= 0)
-    chars++;
+  while (refmpn_mul_1(power, power, 2, static_cast<mp_limb_t>(base)) == 0 && refmpn_cmp(power, limit, 2) <= 0) chars++;
   return chars;
 }
 

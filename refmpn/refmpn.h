@@ -131,8 +131,7 @@ mp_limb_t refmpn_add(mp_ptr rp, mp_srcptr s1p, mp_size_t s1size, mp_srcptr s2p, 
 mp_limb_t refmpn_sub(mp_ptr rp, mp_srcptr s1p, mp_size_t s1size, mp_srcptr s2p, mp_size_t s2size);
 // Sum to r1p and difference to r2p; carry and result pack the sum's carry in
 // bit 1 and the difference's borrow in bit 0.
-mp_limb_t refmpn_add_n_sub_nc(mp_ptr r1p, mp_ptr r2p, mp_srcptr s1p, mp_srcptr s2p, mp_size_t size,
-                              mp_limb_t carry);
+mp_limb_t refmpn_add_n_sub_nc(mp_ptr r1p, mp_ptr r2p, mp_srcptr s1p, mp_srcptr s2p, mp_size_t size, mp_limb_t carry);
 mp_limb_t refmpn_add_n_sub_n(mp_ptr r1p, mp_ptr r2p, mp_srcptr s1p, mp_srcptr s2p, mp_size_t size);
 
 // ---- Addition and subtraction with error terms ----
@@ -290,14 +289,13 @@ mp_limb_t refmpn_lshift_or_copy_any(mp_ptr rp, mp_srcptr sp, mp_size_t size, uin
 
 // Zeroes {dst, count} for a count already checked not to be negative; a
 // nonempty range is checked once more, reported as "__n > 0".
-#define REFMPN_ZERO_RANGE(dst, count)                                       \
-  do {                                                                      \
-    const mp_size_t zero_count = (count);                                   \
-    if (zero_count != 0) {                                                  \
-      REFMPN_ASSERT(zero_count > 0, "__n > 0");                             \
-      for (mp_size_t zero_index = 0; zero_index < zero_count; zero_index++) \
-        (dst)[zero_index] = 0;                                              \
-    }                                                                       \
+#define REFMPN_ZERO_RANGE(dst, count)                                                              \
+  do {                                                                                             \
+    const mp_size_t zero_count = (count);                                                          \
+    if (zero_count != 0) {                                                                         \
+      REFMPN_ASSERT(zero_count > 0, "__n > 0");                                                    \
+      for (mp_size_t zero_index = 0; zero_index < zero_count; zero_index++) (dst)[zero_index] = 0; \
+    }                                                                                              \
   } while (0)
 
 // {prodp, usize + vsize} = {up, usize}·{vp, vsize}, usize >= vsize >= 1, by
@@ -389,8 +387,7 @@ mp_limb_t refmpn_mod_1(mp_srcptr sp, mp_size_t size, mp_limb_t divisor);
 mp_limb_t refmpn_preinv_mod_1(mp_srcptr sp, mp_size_t size, mp_limb_t divisor, mp_limb_t inverse);
 // The division continued over qxn zero limbs below {sp, size}: the quotient
 // fills {rp, qxn + size}, the fraction limbs lowest.
-mp_limb_t refmpn_divrem_1c(mp_ptr rp, mp_size_t qxn, mp_srcptr sp, mp_size_t size, mp_limb_t divisor,
-                           mp_limb_t carry);
+mp_limb_t refmpn_divrem_1c(mp_ptr rp, mp_size_t qxn, mp_srcptr sp, mp_size_t size, mp_limb_t divisor, mp_limb_t carry);
 mp_limb_t refmpn_divrem_1(mp_ptr rp, mp_size_t qxn, mp_srcptr sp, mp_size_t size, mp_limb_t divisor);
 // refmpn_divrem_1 after checking shift and inverse against the divisor.
 mp_limb_t refmpn_preinv_divrem_1(mp_ptr rp, mp_size_t qxn, mp_srcptr sp, mp_size_t size, mp_limb_t divisor,
@@ -435,8 +432,7 @@ mp_limb_t refmpn_redc_1(mp_ptr rp, mp_ptr up, mp_srcptr mp, mp_size_t n, mp_limb
 mp_limb_t refmpn_sb_div_qr(mp_ptr qp, mp_ptr np, mp_size_t nsize, mp_srcptr dp, mp_size_t dsize);
 // {qp, nsize - dsize + 1} = {np, nsize} / {dp, dsize} and {rp, dsize} the
 // remainder, for any divisor with a nonzero top limb; qxn must be 0.
-void refmpn_tdiv_qr(mp_ptr qp, mp_ptr rp, mp_size_t qxn, mp_srcptr np, mp_size_t nsize, mp_srcptr dp,
-                    mp_size_t dsize);
+void refmpn_tdiv_qr(mp_ptr qp, mp_ptr rp, mp_size_t qxn, mp_srcptr np, mp_size_t nsize, mp_srcptr dp, mp_size_t dsize);
 // {np, nn}·B^qxn divided by the normalised {dp, 2}, nn >= 2: the low
 // nn + qxn - 2 quotient limbs to qp, the remainder to np[0] and np[1];
 // returns the high quotient limb, 0 or 1.

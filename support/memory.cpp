@@ -62,7 +62,8 @@ bool guard_after_intact(void *ptr, size_t size) {
 // library's default functions word memory they cannot get, when the guard
 // words would take the size past SIZE_MAX.
 size_t raw_size(size_t size) {
-  if (size > SIZE_MAX - 2 * GUARD_BYTES) fail("zorv: cannot allocate %llu bytes\n", static_cast<unsigned long long>(size));
+  if (size > SIZE_MAX - 2 * GUARD_BYTES)
+    fail("zorv: cannot allocate %llu bytes\n", static_cast<unsigned long long>(size));
   return size + 2 * GUARD_BYTES;
 }
 
@@ -101,8 +102,8 @@ void *tests_reallocate(void *ptr, size_t old_size, size_t new_size) {
   if (!guard_before_intact(ptr)) fail("in realloc: redzone clobbered before block\n");
   if (!guard_after_intact(ptr, record->size)) fail("in realloc: redzone clobbered after block\n");
 
-  char *raw = static_cast<char *>(
-      __zorv_default_reallocate(raw_block(ptr), old_size + 2 * GUARD_BYTES, raw_size(new_size)));
+  char *raw =
+      static_cast<char *>(__zorv_default_reallocate(raw_block(ptr), old_size + 2 * GUARD_BYTES, raw_size(new_size)));
   void *new_ptr = raw + GUARD_BYTES;
   write_guards(new_ptr, new_size);
 

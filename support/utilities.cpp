@@ -7,9 +7,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "support/misc.h"
-
 #include "refmpn/refmpn.h"
+#include "support/misc.h"
 
 namespace {
 

@@ -115,8 +115,8 @@ struct BdivCase {
 };
 
 const BdivCase BDIV_CASES[] = {
-    {1, 1, false}, {2, 2, false},  {5, 5, false},   {40, 40, false}, {40, 40, true},  {10, 3, false},
-    {100, 7, false}, {100, 7, true}, {64, 1, false}, {3, 10, false},  {1, 4, false}, {33, 32, true},
+    {1, 1, false},   {2, 2, false},  {5, 5, false},  {40, 40, false}, {40, 40, true}, {10, 3, false},
+    {100, 7, false}, {100, 7, true}, {64, 1, false}, {3, 10, false},  {1, 4, false},  {33, 32, true},
 };
 
 TEST(SbpiBdivQ, QuotientTimesDivisorIsNumeratorModuloPower) {

@@ -71,8 +71,8 @@ TEST(IntegerText, AcceptsEveryBaseForm) {
 
 TEST(IntegerText, RejectsBadTextAndLeavesZero) {
   const std::pair<const char *, int> bad[] = {
-      {"", 10}, {"-", 10}, {"12a", 10}, {"0x", 0},  {"0b2", 0}, {"08", 0},  {"2", 2},   {" 1", 10},
-      {"1 ", 10}, {"--1", 10}, {"a", 10}, {"z", 35}, {"1", 1},   {"1", 63}, {"1", -2}, {"+1", 10},
+      {"", 10},   {"-", 10},   {"12a", 10}, {"0x", 0}, {"0b2", 0}, {"08", 0}, {"2", 2},  {" 1", 10},
+      {"1 ", 10}, {"--1", 10}, {"a", 10},   {"z", 35}, {"1", 1},   {"1", 63}, {"1", -2}, {"+1", 10},
   };
   for (const auto &[text, base] : bad) {
     SCOPED_TRACE(std::string("'") + text + "' base " + std::to_string(base));
@@ -119,8 +119,7 @@ TEST(IntegerImport, WordOrdersAndEndians) {
       {6, 1, 1, 0, 0, 0x010203040506},   // most significant byte first
       {6, 1, -1, 0, 0, 0x060504030201},  // least significant byte first
       {3, 2, 1, 1, 0, 0x010203040506},   // big-endian words, most significant first
-      {3, 2, -1, -1, 0, 0x060504030201},
-      {3, 2, 1, -1, 0, 0x020104030605},
+      {3, 2, -1, -1, 0, 0x060504030201}, {3, 2, 1, -1, 0, 0x020104030605},
       {2, 3, -1, 1, 4, 0x4050610203},  // the top 4 bits of each 24-bit word are nails
   };
   for (const ImportCase &c : cases) {

@@ -106,8 +106,7 @@ struct Layout {
 
 Layout layout_for(mp_size_t n) { return {1, n + 2, 2 * n + 3, 3 * n + 4}; }
 
-Operands place(const Variant &v, const Layout &l, mp_ptr area, mp_size_t n, uint32_t shift, mp_limb_t u,
-               mp_limb_t w) {
+Operands place(const Variant &v, const Layout &l, mp_ptr area, mp_size_t n, uint32_t shift, mp_limb_t u, mp_limb_t w) {
   Operands o{area + l.rp, area + l.up, area + l.vp, n, shift, u, w};
   switch (v.placement) {
     case Placement::apart: break;
@@ -147,11 +146,10 @@ TEST(LibraryVsReference, EveryRoutineSizeShiftAndPlacement) {
             variant.twins.reference(place(variant, layout, reference_area.data(), n, shift, u, v));
         if (from_library != from_reference || library_area != reference_area) {
           agreed = false;
-          ADD_FAILURE() << variant.name << " n " << n << " shift " << shift << " u " << u << " v " << v
-                        << "\nreturned " << from_library << ", reference " << from_reference
-                        << "\narea before " << testing::PrintToString(before) << "\nlibrary      "
-                        << testing::PrintToString(library_area) << "\nreference    "
-                        << testing::PrintToString(reference_area);
+          ADD_FAILURE() << variant.name << " n " << n << " shift " << shift << " u " << u << " v " << v << "\nreturned "
+                        << from_library << ", reference " << from_reference << "\narea before "
+                        << testing::PrintToString(before) << "\nlibrary      " << testing::PrintToString(library_area)
+                        << "\nreference    " << testing::PrintToString(reference_area);
         }
       }
     }

@@ -50,8 +50,8 @@ void expect_like_c(const char *format, Args... args) {
 }
 
 // Flags, widths and precisions that every integer conversion is run with.
-const char *const integer_shapes[] = {"",    "-",   "+",   " ",    "#",     "0",     "-5",   "08",    "+08",  " 8",
-                                      "#10", "-#10", ".0", ".3",   "10.4",  "-10.4", "010.4", "#.0", "+.0", "#025"};
+const char *const integer_shapes[] = {"",    "-",    "+",  " ",  "#",    "0",     "-5",    "08",  "+08", " 8",
+                                      "#10", "-#10", ".0", ".3", "10.4", "-10.4", "010.4", "#.0", "+.0", "#025"};
 
 template <typename T>
 void expect_integer_shapes_like_c(const char *length, const char *conversions, std::initializer_list<T> values) {
@@ -109,8 +109,8 @@ TEST(PrintfStandard, OtherDirectivesMatchC) {
   expect_like_c("%%|%5d%%|100%%", 3);
   // Width and precision taken from arguments; a negative width means '-',
   // a negative precision means none.
-  expect_like_c("%*d|%*d|%-*d|%.*d|%.*d|%*.*x|%.*f|%.*s|", 6, 42, -6, 42, 6, 42, 4, 7, -4, 7, 8, 3, 255u, 2, 3.14159,
-                2, "abcdef");
+  expect_like_c("%*d|%*d|%-*d|%.*d|%.*d|%*.*x|%.*f|%.*s|", 6, 42, -6, 42, 6, 42, 4, 7, -4, 7, 8, 3, 255u, 2, 3.14159, 2,
+                "abcdef");
   // Text longer than a small buffer.
   std::string long_text(1000, 'q');
   expect_like_c("<%s>%600d", long_text.c_str(), -1);
@@ -128,8 +128,8 @@ TEST(PrintfStandard, CountDirectiveStoresCharactersSoFar) {
   ptrdiff_t as_ptrdiff = -1;
   mp_limb_t limbs[] = {1, 0xabc};
   const char *format = "ab%nc%hhnd%hne%lnf%llng%jnh%zni%tn|%Nx|%n";
-  EXPECT_EQ(zorv_format(format, &first, &as_char, &as_short, &as_long, &as_long_long, &as_intmax, &as_size,
-                        &as_ptrdiff, limbs, mp_size_t{2}, &last),
+  EXPECT_EQ(zorv_format(format, &first, &as_char, &as_short, &as_long, &as_long_long, &as_intmax, &as_size, &as_ptrdiff,
+                        limbs, mp_size_t{2}, &last),
             "abcdefghi|abc0000000000000001|");
   EXPECT_EQ(first, 2);
   EXPECT_EQ(as_char, 3);
@@ -159,8 +159,7 @@ TEST(PrintfStandard, MalformedDirectivesAreWrittenAsTheyStand) {
     const char *format;
     const char *expected;
   } const cases[] = {
-      {"%y.", "%y."},      {"100%", "100%"},      {"%-5Lw", "%-5Lw"},
-      {"%Nf|", "%Nf|"},    {"%Ld|", "%Ld|"},      {"%hhs", "%hhs"},
+      {"%y.", "%y."}, {"100%", "100%"}, {"%-5Lw", "%-5Lw"}, {"%Nf|", "%Nf|"}, {"%Ld|", "%Ld|"}, {"%hhs", "%hhs"},
   };
   for (const auto &c : cases) EXPECT_EQ(zorv_format(c.format, 0), c.expected) << c.format;
 }
@@ -197,9 +196,10 @@ TEST(PrintfLimbs, OneLimbValuesMatchC) {
           if ((negative && (!is_signed || magnitude == 0)) || (is_signed && magnitude > uint64_t{LLONG_MAX} + 1) ||
               (is_signed && !negative && magnitude > LLONG_MAX) || !c_follows_iso(shape, *conversion, magnitude))
             continue;
-          std::string expected = is_signed ? c_format(c_directive.c_str(), negative ? static_cast<long long>(0 - magnitude)
-                                                                                   : static_cast<long long>(magnitude))
-                                           : c_format(c_directive.c_str(), static_cast<unsigned long long>(magnitude));
+          std::string expected = is_signed
+                                     ? c_format(c_directive.c_str(), negative ? static_cast<long long>(0 - magnitude)
+                                                                              : static_cast<long long>(magnitude))
+                                     : c_format(c_directive.c_str(), static_cast<unsigned long long>(magnitude));
           mp_limb_t limb = magnitude;
           mp_size_t size = magnitude == 0 ? 0 : negative ? -1 : 1;
           zorv_mpz_struct z = {1, size, &limb};
@@ -286,9 +286,9 @@ std::string u128_digits(u128 value, unsigned base) {
 // including the edges of the 19-digit decimal chunks and random values.
 TEST(PrintfLimbs, TwoLimbValuesMatchInt128) {
   const u128 ten_19 = 10000000000000000000u;
-  std::vector<u128> values = {u128{UINT64_MAX},      u128{UINT64_MAX} + 1,     ~u128{0},
-                              ten_19 - 1,            ten_19,                   ten_19 + 1,
-                              ten_19 * ten_19 - 1,   ten_19 * ten_19,          ten_19 * ten_19 * 3 + 7};
+  std::vector<u128> values = {
+      u128{UINT64_MAX}, u128{UINT64_MAX} + 1,   ~u128{0}, ten_19 - 1, ten_19, ten_19 + 1, ten_19 * ten_19 - 1,
+      ten_19 * ten_19,  ten_19 * ten_19 * 3 + 7};
   uint64_t state = 0x9e3779b97f4a7c15u;
   auto next = [&state] {  // xorshift64
     state ^= state << 13;

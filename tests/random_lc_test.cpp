@@ -65,8 +65,8 @@ TEST(LinearCongruential, DrawsFollowTheRecurrence) {
     for (bool negative_a : {false, true}) {
       for (uint32_t c : {0u, 1u, 0xffffffffu}) {
         for (int seeding = 0; seeding < 3; seeding++) {
-          SCOPED_TRACE(testing::Message() << "m " << m << (negative_a ? " a<0" : "") << " c " << c << " seeding "
-                                          << seeding);
+          SCOPED_TRACE(testing::Message()
+                       << "m " << m << (negative_a ? " a<0" : "") << " c " << c << " seeding " << seeding);
           set_limbs(a, {A_LOW, A_HIGH, 77}, negative_a);
           zorv_randstate_t state;
           __zorv_randinit_lc_2exp(state, a, c, m);

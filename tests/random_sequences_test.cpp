@@ -54,8 +54,8 @@ void restart_global_state() {
 // Bit counts that end a limb at every kind of place, twice over a limb and a
 // 32-bit word, and draws long enough to run through several regenerations
 // of the Mersenne Twister at different offsets.
-constexpr std::initializer_list<uint32_t> BIT_COUNTS = {1, 31, 32, 33, 63, 64, 65, 95, 96, 97, 127, 128, 129,
-                                                        1000, 5, 64 * 700, 19968, 3, 64 * 313 + 17, 32};
+constexpr std::initializer_list<uint32_t> BIT_COUNTS = {
+    1, 31, 32, 33, 63, 64, 65, 95, 96, 97, 127, 128, 129, 1000, 5, 64 * 700, 19968, 3, 64 * 313 + 17, 32};
 
 // The state's get function for each bit count in turn, every limb hashed.
 uint64_t hash_gets(zorv_randstate_ptr state, int rounds) {

@@ -88,8 +88,7 @@ Limbs expected(Kind kind, const Limbs &up, const Limbs &vp, uint32_t s, mp_limb_
   const size_t n = up.size();
   const Limbs shifted = oracle::shift_left(vp, s);
   switch (kind) {
-    case Kind::addlsh:
-      return oracle::low(oracle::add(oracle::add(up, shifted), {carry}), n + 1);
+    case Kind::addlsh: return oracle::low(oracle::add(oracle::add(up, shifted), {carry}), n + 1);
     case Kind::sublsh: {
       // up - vp·2^s - carry = rp - B^n·r: r is the negated high limb.
       Limbs d = oracle::low(oracle::sub(up, oracle::add(shifted, {carry})), n + 1);
@@ -100,8 +99,7 @@ Limbs expected(Kind kind, const Limbs &up, const Limbs &vp, uint32_t s, mp_limb_
       // The signed high part is the high limb of the two's complement.
       if (carry == ONES) return oracle::low(oracle::sub(shifted, oracle::add(up, {1})), n + 1);
       return oracle::low(oracle::sub(oracle::add(shifted, {carry}), up), n + 1);
-    case Kind::rsh1add:
-      return halved(oracle::add(up, vp), n);
+    case Kind::rsh1add: return halved(oracle::add(up, vp), n);
     case Kind::rsh1sub: {
       // The borrow is bit 64n of the difference.
       Limbs d = oracle::low(oracle::sub(up, vp), n + 1);
@@ -195,8 +193,7 @@ TEST(RefmpnAddlshDeath, PreconditionsReportTheirText) {
       // The carry is checked before everything else.
       {"addlsh_nc carry before size", [] { refmpn_addlsh_nc(buffer, buffer, buffer, 0, 2, 5); }, carry_bound},
       {"sublsh2_nc carry 5", [] { refmpn_sublsh2_nc(buffer, buffer, buffer, 1, 5); }, carry_bound},
-      {"addlsh_nc shift 64 is the shift's fault", [] { refmpn_addlsh_nc(buffer, buffer, buffer, 1, 64, ONES); },
-       shift},
+      {"addlsh_nc shift 64 is the shift's fault", [] { refmpn_addlsh_nc(buffer, buffer, buffer, 1, 64, ONES); }, shift},
       {"rsblsh_nc carry 2^s", [] { refmpn_rsblsh_nc(buffer, buffer, buffer, 1, 3, 8); }, signed_carry},
       {"rsblsh_nc carry -2", [] { refmpn_rsblsh_nc(buffer, buffer, buffer, 1, 3, -2); }, signed_carry},
       {"rsblsh2_nc carry before overlap", [] { refmpn_rsblsh2_nc(buffer + 1, buffer, buffer, 2, 4); }, signed_carry},

@@ -23,8 +23,10 @@ void expect_division(const Limbs &n, const Limbs &d, const Limbs &q, const Limbs
 // Divisors with bit 63 of the top limb set, or with the top limb nonzero.
 Limbs random_divisor(std::mt19937_64 &gen, size_t size, bool normalised) {
   Limbs d = oracle::random_limbs(gen, size);
-  if (normalised) d[size - 1] |= HIGH_BIT;
-  else if (d[size - 1] == 0) d[size - 1] = 1 + gen() % 1000;
+  if (normalised)
+    d[size - 1] |= HIGH_BIT;
+  else if (d[size - 1] == 0)
+    d[size - 1] = 1 + gen() % 1000;
   return d;
 }
 
@@ -208,8 +210,7 @@ TEST(RefmpnDivDeath, PreconditionsReportTheirText) {
   fill_buffer();
   oracle::expect_deaths({
       {"sb_div_qr negative size", [] { refmpn_sb_div_qr(buffer + 40, buffer, -1, buffer + 20, 2); }, "size >= 0"},
-      {"sb_div_qr short dividend", [] { refmpn_sb_div_qr(buffer + 40, buffer, 1, buffer + 20, 2); },
-       "nsize >= dsize"},
+      {"sb_div_qr short dividend", [] { refmpn_sb_div_qr(buffer + 40, buffer, 1, buffer + 20, 2); }, "nsize >= dsize"},
       {"sb_div_qr one-limb divisor", [] { refmpn_sb_div_qr(buffer + 40, buffer, 3, buffer + 20, 1); }, "dsize >= 2"},
       {"sb_div_qr unnormalised divisor", [] { refmpn_sb_div_qr(buffer + 40, buffer, 3, divisor_with_top(1), 2); },
        "dp[dsize-1] & (((mp_limb_t) 1LL) << ((64 - 0)-1))"},
@@ -220,8 +221,8 @@ TEST(RefmpnDivDeath, PreconditionsReportTheirText) {
        "qxn == 0"},
       {"tdiv_qr empty divisor", [] { refmpn_tdiv_qr(buffer + 40, buffer + 50, 0, buffer, 3, buffer + 20, 0); },
        "dsize > 0"},
-      {"tdiv_qr zero top limb",
-       [] { refmpn_tdiv_qr(buffer + 40, buffer + 50, 0, buffer, 3, divisor_with_top(0), 2); }, "dp[dsize-1] != 0"},
+      {"tdiv_qr zero top limb", [] { refmpn_tdiv_qr(buffer + 40, buffer + 50, 0, buffer, 3, divisor_with_top(0), 2); },
+       "dp[dsize-1] != 0"},
       {"tdiv_qr short dividend", [] { refmpn_tdiv_qr(buffer + 40, buffer + 50, 0, buffer, 1, buffer + 20, 3); },
        "nsize >= dsize"},
       {"divrem_2 unnormalised divisor", [] { refmpn_divrem_2(buffer + 40, 0, buffer, 3, divisor_with_top(1)); },

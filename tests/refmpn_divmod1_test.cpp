@@ -13,8 +13,19 @@ namespace {
 // Divisors at every normalising shift and at the edges of the half-limb
 // digits that the two-by-one division works with.
 Limbs divisors(std::mt19937_64 &gen) {
-  Limbs d{1,          2,           3,        10,       0xffffffff, 0x100000000, 0x100000001,
-          (mp_limb_t{1} << 48) - 1, HIGH_BIT - 1, HIGH_BIT, HIGH_BIT + 1, ONES - 1, ONES};
+  Limbs d{1,
+          2,
+          3,
+          10,
+          0xffffffff,
+          0x100000000,
+          0x100000001,
+          (mp_limb_t{1} << 48) - 1,
+          HIGH_BIT - 1,
+          HIGH_BIT,
+          HIGH_BIT + 1,
+          ONES - 1,
+          ONES};
   for (int i = 0; i < 12; i++) d.push_back((gen() | 1) >> (gen() % 64));
   return d;
 }
@@ -91,9 +102,7 @@ const VectorForm FORMS[] = {
        return refmpn_divmod_1(rp, sp, n, d);
      }},
     {"mod_1c", false, true, false, false, false,
-     [](mp_ptr, mp_srcptr sp, mp_size_t n, mp_limb_t d, mp_limb_t c, mp_size_t) {
-       return refmpn_mod_1c(sp, n, d, c);
-     }},
+     [](mp_ptr, mp_srcptr sp, mp_size_t n, mp_limb_t d, mp_limb_t c, mp_size_t) { return refmpn_mod_1c(sp, n, d, c); }},
     {"mod_1", false, false, false, false, false,
      [](mp_ptr, mp_srcptr sp, mp_size_t n, mp_limb_t d, mp_limb_t, mp_size_t) { return refmpn_mod_1(sp, n, d); }},
     {"preinv_mod_1", false, false, false, false, true,
@@ -217,8 +226,18 @@ TEST(RefmpnDivmod1DeathTest, PreconditionsInOrder) {
   static Limbs v{1, 2, 3, 4};
   oracle::expect_deaths({
       {"clz of 0", [] { refmpn_count_leading_zeros(0); }, "x != 0"},
-      {"udiv by 0", [] { mp_limb_t r; refmpn_udiv_qrnnd(&r, 0, 1, 0); }, "d != 0"},
-      {"udiv h = d", [] { mp_limb_t r; refmpn_udiv_qrnnd(&r, 5, 1, 5); }, "h < d"},
+      {"udiv by 0",
+       [] {
+         mp_limb_t r;
+         refmpn_udiv_qrnnd(&r, 0, 1, 0);
+       },
+       "d != 0"},
+      {"udiv h = d",
+       [] {
+         mp_limb_t r;
+         refmpn_udiv_qrnnd(&r, 5, 1, 5);
+       },
+       "h < d"},
       {"invert unnormalised", [] { refmpn_invert_limb(HIGH_BIT - 1); },
        "d & ((~ (mp_limb_t) 0) ^ ((~ (mp_limb_t) 0) >> 1))"},
       {"divmod_1c partial overlap", [] { refmpn_divmod_1c(v.data() + 1, v.data(), 2, 7, 0); },
@@ -236,8 +255,7 @@ TEST(RefmpnDivmod1DeathTest, PreconditionsInOrder) {
        "refmpn_overlap_fullonly_p (rp, sp, size)"},
       {"preinv_divrem_1 negative size", [] { refmpn_preinv_divrem_1(v.data(), 0, v.data(), -1, 1, ONES, 63); },
        "size >= 0"},
-      {"preinv_divrem_1 divisor 0", [] { refmpn_preinv_divrem_1(v.data(), 0, v.data(), 1, 0, ONES, 63); },
-       "x != 0"},
+      {"preinv_divrem_1 divisor 0", [] { refmpn_preinv_divrem_1(v.data(), 0, v.data(), 1, 0, ONES, 63); }, "x != 0"},
       {"preinv_divrem_1 wrong shift", [] { refmpn_preinv_divrem_1(v.data(), 0, v.data(), 1, 1, ONES, 62); },
        "shift == refmpn_count_leading_zeros (divisor)"},
       {"preinv_divrem_1 wrong inverse", [] { refmpn_preinv_divrem_1(v.data(), 0, v.data(), 1, 1, 0, 63); },

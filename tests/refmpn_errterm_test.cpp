@@ -89,8 +89,8 @@ TEST(RefmpnErrTerm, SumsAndAccumulatorsAgainstPrefixCarries) {
           const mp_srcptr y[] = {y_on_s1 ? x1.data() : ys[0].data(), ys[1].data(), ys[2].data()};
           Limbs ep(2 * v.count + 1, GUARD);
           const mp_limb_t result = v.run(rp, x1.data(), x2.data(), ep.data(), y, n, carry);
-          SCOPED_TRACE(testing::Message() << v.name << " n " << n << " placement " << static_cast<int>(placement)
-                                          << " round " << round);
+          SCOPED_TRACE(testing::Message()
+                       << v.name << " n " << n << " placement " << static_cast<int>(placement) << " round " << round);
           EXPECT_EQ(result, whole[n] & 1);
           EXPECT_EQ(Limbs(rp, rp + n), oracle::low(whole, n));
           EXPECT_EQ(ep, oracle::with_guard(expected_errors));
@@ -118,9 +118,9 @@ TEST(RefmpnErrTerm, HandCheckedVectors) {
   for (const auto &c : cases) {
     const auto n = static_cast<mp_size_t>(c.s1.size());
     Limbs r(n), e{ONES, ONES};
-    const mp_limb_t result = c.subtract
-                                 ? refmpn_sub_err1_n(r.data(), c.s1.data(), c.s2.data(), e.data(), c.y.data(), n, c.carry)
-                                 : refmpn_add_err1_n(r.data(), c.s1.data(), c.s2.data(), e.data(), c.y.data(), n, c.carry);
+    const mp_limb_t result =
+        c.subtract ? refmpn_sub_err1_n(r.data(), c.s1.data(), c.s2.data(), e.data(), c.y.data(), n, c.carry)
+                   : refmpn_add_err1_n(r.data(), c.s1.data(), c.s2.data(), e.data(), c.y.data(), n, c.carry);
     EXPECT_EQ(result, c.result) << c.name;
     EXPECT_EQ(r, c.r) << c.name;
     EXPECT_EQ(e, c.e) << c.name;

@@ -123,16 +123,15 @@ TEST(RefmpnGcd, OddVectorsWithKnownCommonFactor) {
         y.resize(refmpn_normalize(y.data(), y.size()));
         // x may keep a zero top limb when it is the longer operand.
         if (x.size() <= y.size()) x.resize(refmpn_normalize(x.data(), x.size()));
-        if (x.size() < y.size() ||
-            (x.size() == y.size() && refmpn_msbone(x.back()) < refmpn_msbone(y.back())))
+        if (x.size() < y.size() || (x.size() == y.size() && refmpn_msbone(x.back()) < refmpn_msbone(y.back())))
           std::swap(x, y);
 
         for (Placement placement : {apart, on_x, on_y}) {
           Limbs xs = x, ys = y, gs(x.size(), GUARD);
           mp_ptr gp = placement == on_x ? xs.data() : placement == on_y ? ys.data() : gs.data();
           const mp_limb_t size = refmpn_gcd(gp, xs.data(), xs.size(), ys.data(), ys.size());
-          SCOPED_TRACE(testing::Message() << "gsize " << gsize << " asize " << asize << " b " << b
-                                          << " placement " << placement);
+          SCOPED_TRACE(testing::Message()
+                       << "gsize " << gsize << " asize " << asize << " b " << b << " placement " << placement);
           ASSERT_EQ(size, expected.size());
           EXPECT_EQ(Limbs(gp, gp + size), expected);
         }

@@ -14,13 +14,17 @@ using Logical = void (*)(mp_ptr, mp_srcptr, mp_srcptr, mp_size_t);
 const struct {
   const char *name;
   Logical run;
-  mp_limb_t of_12_and_10;  // on the bit patterns 1100 and 1010
+  mp_limb_t of_12_and_10;       // on the bit patterns 1100 and 1010
   mp_limb_t of_equal_operands;  // on s1 = s2 = 1100
 } LOGICAL[] = {
-    {"and_n", refmpn_and_n, 8, 12},           {"andn_n", refmpn_andn_n, 4, 0},
-    {"nand_n", refmpn_nand_n, ONES - 8, ONES - 12}, {"ior_n", refmpn_ior_n, 14, 12},
-    {"iorn_n", refmpn_iorn_n, ONES - 2, ONES}, {"nior_n", refmpn_nior_n, ONES - 14, ONES - 12},
-    {"xor_n", refmpn_xor_n, 6, 0},            {"xnor_n", refmpn_xnor_n, ONES - 6, ONES},
+    {"and_n", refmpn_and_n, 8, 12},
+    {"andn_n", refmpn_andn_n, 4, 0},
+    {"nand_n", refmpn_nand_n, ONES - 8, ONES - 12},
+    {"ior_n", refmpn_ior_n, 14, 12},
+    {"iorn_n", refmpn_iorn_n, ONES - 2, ONES},
+    {"nior_n", refmpn_nior_n, ONES - 14, ONES - 12},
+    {"xor_n", refmpn_xor_n, 6, 0},
+    {"xnor_n", refmpn_xnor_n, ONES - 6, ONES},
 };
 
 TEST(RefmpnLogical, TruthTablesOnEveryLimbAndAliasing) {

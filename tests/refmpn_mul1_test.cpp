@@ -12,8 +12,7 @@ namespace {
 using oracle::with_guard;
 
 TEST(RefmpnMul1, LimbProductAgainstWideArithmetic) {
-  const mp_limb_t edges[] = {0,          1,        2,        0xffffffff, 0x100000000, 0x1ffffffff,
-                             HIGH_BIT - 1, HIGH_BIT, ONES - 1, ONES};
+  const mp_limb_t edges[] = {0, 1, 2, 0xffffffff, 0x100000000, 0x1ffffffff, HIGH_BIT - 1, HIGH_BIT, ONES - 1, ONES};
   std::mt19937_64 gen(11);
   Limbs values(std::begin(edges), std::end(edges));
   for (int i = 0; i < 20; i++) values.push_back(gen());
@@ -51,10 +50,10 @@ mp_limb_t run_variant(const Mul1Variant &v, mp_ptr rp, mp_srcptr sp, mp_size_t n
 
 TEST(RefmpnMul1, SingleLimbFormsAgainstSchoolbook) {
   const Mul1Variant variants[] = {
-      {"mul_1", false, false, false, false},      {"mul_1c", false, false, false, true},
-      {"mul_1 in place", true, false, false, false}, {"addmul_1", false, true, false, false},
-      {"addmul_1c", false, true, false, true},    {"addmul_1c in place", true, true, false, true},
-      {"submul_1", false, true, true, false},     {"submul_1c", false, true, true, true},
+      {"mul_1", false, false, false, false},          {"mul_1c", false, false, false, true},
+      {"mul_1 in place", true, false, false, false},  {"addmul_1", false, true, false, false},
+      {"addmul_1c", false, true, false, true},        {"addmul_1c in place", true, true, false, true},
+      {"submul_1", false, true, true, false},         {"submul_1c", false, true, true, true},
       {"submul_1c in place", true, true, true, true},
   };
   std::mt19937_64 gen(12);
@@ -66,7 +65,8 @@ TEST(RefmpnMul1, SingleLimbFormsAgainstSchoolbook) {
         const Limbs addend = v.in_place ? s : old;
         const Limbs product = oracle::add(oracle::mul(s, {m}), {c});  // n + 2 limbs, the top one 0
         Limbs expected;
-        if (!v.accumulate) expected = product;
+        if (!v.accumulate)
+          expected = product;
         else if (v.subtract) {
           // old - product, the borrow limb being the negated high part.
           const Limbs difference = oracle::sub(addend, product);
@@ -121,12 +121,12 @@ TEST(RefmpnMulN, EveryMemberAgainstSchoolbook) {
     mp_size_t msize;
     bool accumulate;
   } members[] = {
-      {"mul_2", refmpn_mul_2, 2, false},       {"mul_3", refmpn_mul_3, 3, false},
-      {"mul_4", refmpn_mul_4, 4, false},       {"mul_5", refmpn_mul_5, 5, false},
-      {"mul_6", refmpn_mul_6, 6, false},       {"addmul_2", refmpn_addmul_2, 2, true},
-      {"addmul_3", refmpn_addmul_3, 3, true},  {"addmul_4", refmpn_addmul_4, 4, true},
-      {"addmul_5", refmpn_addmul_5, 5, true},  {"addmul_6", refmpn_addmul_6, 6, true},
-      {"addmul_7", refmpn_addmul_7, 7, true},  {"addmul_8", refmpn_addmul_8, 8, true},
+      {"mul_2", refmpn_mul_2, 2, false},      {"mul_3", refmpn_mul_3, 3, false},
+      {"mul_4", refmpn_mul_4, 4, false},      {"mul_5", refmpn_mul_5, 5, false},
+      {"mul_6", refmpn_mul_6, 6, false},      {"addmul_2", refmpn_addmul_2, 2, true},
+      {"addmul_3", refmpn_addmul_3, 3, true}, {"addmul_4", refmpn_addmul_4, 4, true},
+      {"addmul_5", refmpn_addmul_5, 5, true}, {"addmul_6", refmpn_addmul_6, 6, true},
+      {"addmul_7", refmpn_addmul_7, 7, true}, {"addmul_8", refmpn_addmul_8, 8, true},
   };
   std::mt19937_64 gen(13);
   for (const auto &member : members) {
@@ -165,8 +165,7 @@ TEST(RefmpnMulN, HandCheckedAndSourceInTheUpperDestination) {
 
   // addmul with dst = src: src·(1 + mult).
   Limbs in_place = oracle::concat(src, Limbs(1, GUARD));
-  EXPECT_EQ(refmpn_addmul_2(in_place.data(), in_place.data(), 3, mult.data()),
-            oracle::add(expected, src)[4]);
+  EXPECT_EQ(refmpn_addmul_2(in_place.data(), in_place.data(), 3, mult.data()), oracle::add(expected, src)[4]);
   EXPECT_EQ(in_place, oracle::low(oracle::add(expected, src), 4));
 }
 

@@ -26,8 +26,8 @@ TEST(RefmpnMul, EveryMethodAgainstSchoolbook) {
   const struct {
     mp_size_t un, vn;
   } shapes[] = {
-      {1, 1},     {5, 3},     {9, 1},     {8, 8},     {113, 113}, {114, 114}, {250, 113}, {250, 114},
-      {335, 335}, {336, 336}, {429, 429}, {430, 430}, {450, 200}, {1000, 430}, {50, 200}, {200, 200},
+      {1, 1},     {5, 3},     {9, 1},     {8, 8},     {113, 113}, {114, 114},  {250, 113}, {250, 114},
+      {335, 335}, {336, 336}, {429, 429}, {430, 430}, {450, 200}, {1000, 430}, {50, 200},  {200, 200},
   };
   std::mt19937_64 gen(91);
   for (const auto &shape : shapes) {
@@ -91,9 +91,7 @@ TEST(RefmpnMul, EqualLengthSquareAndLowHalfForms) {
 }
 
 TEST(RefmpnMul, AnySizesInEitherOrder) {
-  const struct {
-    mp_size_t usize, vsize;
-  } shapes[] = {{0, 0}, {0, 3}, {3, 0}, {2, 5}, {5, 2}, {4, 4}, {130, 7}};
+  const struct { mp_size_t usize, vsize; } shapes[] = {{0, 0}, {0, 3}, {3, 0}, {2, 5}, {5, 2}, {4, 4}, {130, 7}};
   std::mt19937_64 gen(94);
   for (const auto &shape : shapes) {
     SCOPED_TRACE(testing::Message() << "usize " << shape.usize << " vsize " << shape.vsize);
@@ -171,8 +169,7 @@ TEST(RefmpnMulDeath, PreconditionsReportTheirText) {
        "! refmpn_overlap_p (prodp, usize+vsize, up, usize)"},
       {"basecase over the second operand", [] { refmpn_mul_basecase(buffer, buffer + 20, 3, buffer + 4, 2); },
        "! refmpn_overlap_p (prodp, usize+vsize, vp, vsize)"},
-      {"basecase shorter first", [] { refmpn_mul_basecase(buffer, buffer + 20, 2, buffer + 30, 3); },
-       "usize >= vsize"},
+      {"basecase shorter first", [] { refmpn_mul_basecase(buffer, buffer + 20, 2, buffer + 30, 3); }, "usize >= vsize"},
       {"basecase empty", [] { refmpn_mul_basecase(buffer, buffer + 20, 2, buffer + 30, 0); }, "vsize >= 1"},
       {"mul shorter first below the threshold", [] { refmpn_mul(buffer, buffer + 20, 2, buffer + 30, 3); },
        "usize >= vsize"},
@@ -183,8 +180,7 @@ TEST(RefmpnMulDeath, PreconditionsReportTheirText) {
        "! refmpn_overlap_p (prodp, usize+vsize, up, usize)"},
       {"mul_any over the second operand", [] { refmpn_mul_any(buffer + 10, buffer, 2, buffer + 13, 5); },
        "! refmpn_overlap_p (prodp, usize+vsize, vp, vsize)"},
-      {"mulmid shorter first", [] { refmpn_mulmid_basecase(buffer, buffer + 20, 2, buffer + 30, 3); },
-       "un >= vn"},
+      {"mulmid shorter first", [] { refmpn_mulmid_basecase(buffer, buffer + 20, 2, buffer + 30, 3); }, "un >= vn"},
       {"mulmid empty", [] { refmpn_mulmid_basecase(buffer, buffer + 20, 2, buffer + 30, 0); }, "vn >= 1"},
       {"mulmid over the first operand", [] { refmpn_mulmid_basecase(buffer + 23, buffer + 20, 4, buffer, 2); },
        "! refmpn_overlap_p (rp, un - vn + 3, up, un)"},

@@ -39,7 +39,7 @@ TEST(RefmpnRadix, ConstantsAgainstWidePowers) {
   }
   const struct {
     int32_t base, chars;
-  } chars[] = {{2, 64}, {3, 40}, {7, 22}, {8, 21},  {10, 19}, {16, 16},
+  } chars[] = {{2, 64},  {3, 40},  {7, 22},  {8, 21},   {10, 19},  {16, 16},
                {36, 12}, {255, 8}, {256, 8}, {1000, 6}, {65536, 4}};
   for (const auto &c : chars) EXPECT_EQ(refmpn_chars_per_limb(c.base), c.chars) << c.base;
   EXPECT_EQ(refmpn_big_base(10), 10000000000000000000u);
@@ -130,8 +130,7 @@ TEST(RefmpnRadixDeathTest, PreconditionsInOrder) {
       {"base 257", [] { refmpn_get_str(dst.data(), 257, v.data(), 1); },
        "base < (sizeof (__zorvn_bases) / sizeof ((__zorvn_bases)[0]))"},
       {"zero top limb", [] { refmpn_get_str(dst.data(), 10, v.data(), 2); }, "size == 0 || src[size-1] != 0"},
-      {"digits over source",
-       [] { refmpn_get_str(reinterpret_cast<unsigned char *>(v.data()) + 1, 10, v.data(), 1); },
+      {"digits over source", [] { refmpn_get_str(reinterpret_cast<unsigned char *>(v.data()) + 1, 10, v.data(), 1); },
        "! byte_overlap_p (dst, (mp_size_t) dsize, src, size * 8)"},
   });
 }

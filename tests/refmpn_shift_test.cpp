@@ -86,8 +86,8 @@ TEST(RefmpnShift, EveryCountSizeAndPlacementAgainstBitByBit) {
           std::copy(expected.begin(), expected.begin() + n, want_rp);
 
           const mp_limb_t out = c.run(rp, area.data() + 2, n, shift);
-          SCOPED_TRACE(testing::Message() << c.name << " placement " << static_cast<int>(placement) << " n " << n
-                                          << " shift " << shift);
+          SCOPED_TRACE(testing::Message()
+                       << c.name << " placement " << static_cast<int>(placement) << " n " << n << " shift " << shift);
           EXPECT_EQ(out, expected[n]);
           EXPECT_EQ(area, want_area);
           EXPECT_EQ(apart, want_apart);
@@ -129,8 +129,8 @@ TEST(RefmpnShift, ComplementInvertsEveryBit) {
 
 TEST(RefmpnShift, CopyFormsAcceptAShiftOfZero) {
   const Limbs source{4, 5, 6};
-  for (auto shift_or_copy : {refmpn_rshift_or_copy, refmpn_lshift_or_copy, refmpn_rshift_or_copy_any,
-                             refmpn_lshift_or_copy_any}) {
+  for (auto shift_or_copy :
+       {refmpn_rshift_or_copy, refmpn_lshift_or_copy, refmpn_rshift_or_copy_any, refmpn_lshift_or_copy_any}) {
     Limbs r(3);
     EXPECT_EQ(shift_or_copy(r.data(), source.data(), 3, 0), 0u);
     EXPECT_EQ(r, source);

@@ -69,10 +69,7 @@ TEST(RefmpnSqrt, HandCheckedRoots) {
   const struct {
     Limbs n, root, remainder;
   } cases[] = {
-      {{1}, {1}, {}},
-      {{2}, {1}, {1}},
-      {{ONES}, {0xffffffff}, {0x1fffffffe}},
-      {{0, 1}, {0x100000000}, {}},
+      {{1}, {1}, {}},          {{2}, {1}, {1}}, {{ONES}, {0xffffffff}, {0x1fffffffe}}, {{0, 1}, {0x100000000}, {}},
       {{0, 0, 1}, {0, 1}, {}},
   };
   for (const auto &c : cases) {

@@ -118,11 +118,7 @@ TEST(RefmpnVector, CopyExtendAlignsAtTheHighEnd) {
     mp_size_t wsize, xsize;
     Limbs expected;
   } cases[] = {
-      {4, 2, {0, 0, 1, 2}},
-      {2, 3, {2, 3}},
-      {3, 3, {1, 2, 3}},
-      {2, 0, {0, 0}},
-      {0, 3, {}},
+      {4, 2, {0, 0, 1, 2}}, {2, 3, {2, 3}}, {3, 3, {1, 2, 3}}, {2, 0, {0, 0}}, {0, 3, {}},
   };
   for (const auto &c : cases) {
     Limbs w(c.wsize + 1, GUARD);

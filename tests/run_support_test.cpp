@@ -1,9 +1,9 @@
 // The run lifecycle: the global random state's life and its refusal to be
 // created twice.  The seed lines are checked on the whole program.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdio>
-#include <unistd.h>
 
 #include "support/misc.h"
 

@@ -64,8 +64,7 @@ TEST(BasesTable, DigitsPerLimbAreTheMostThatFit) {
     EXPECT_GT(power * base, limit) << "base " << base;
     EXPECT_EQ(e.big_base, static_cast<uint64_t>(power)) << "base " << base;
     const bool power_of_two = std::has_single_bit(base);
-    EXPECT_EQ(e.bits_per_digit, power_of_two ? static_cast<uint64_t>(std::countr_zero(base)) : 0u)
-        << "base " << base;
+    EXPECT_EQ(e.bits_per_digit, power_of_two ? static_cast<uint64_t>(std::countr_zero(base)) : 0u) << "base " << base;
   }
   for (unsigned unused : {0u, 1u}) {
     const zorv_bases_entry &e = __zorvn_bases[unused];

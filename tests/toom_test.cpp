@@ -91,9 +91,9 @@ void check_product(const Routine &routine, const Limbs &a, const Limbs &b) {
 // 335/336, 429/430); the smallest sizes that 2, 3, 4 and 6 pieces accept
 // (2, 5, 10, 26); 6-way pieces of 249 and 250 limbs (sizes near 1494); and
 // sizes that leave a short top piece.
-const mp_size_t SIZES[] = {1,   2,   3,   4,   5,   6,   7,   9,   10,  11,  21,  22,   23,   25,   26,   27,
-                           37,  43,  44,  45,  63,  64,  65,  101, 113, 114, 249, 250,  251,  335,  336,  429,
-                           430, 499, 500, 501, 743, 744, 745, 997, 1490, 1494, 1495, 1500};
+const mp_size_t SIZES[] = {1,   2,   3,   4,   5,   6,   7,   9,   10,  11,  21,   22,   23,   25,  26,
+                           27,  37,  43,  44,  45,  63,  64,  65,  101, 113, 114,  249,  250,  251, 335,
+                           336, 429, 430, 499, 500, 501, 743, 744, 745, 997, 1490, 1494, 1495, 1500};
 
 TEST(Toom, MatchesSchoolbookAtEverySize) {
   std::mt19937_64 gen(20240611);

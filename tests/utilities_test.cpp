@@ -97,13 +97,7 @@ struct SetNCase {
   int32_t size;
 };
 const SetNCase SET_N_CASES[] = {
-    {{}, 0},
-    {{0}, 0},
-    {{0, 0, 0}, 0},
-    {{5}, 1},
-    {{5, 0, 0}, 1},
-    {{0, 0, 7, 0}, 3},
-    {{~mp_limb_t{0}, 1, 2}, 3},
+    {{}, 0}, {{0}, 0}, {{0, 0, 0}, 0}, {{5}, 1}, {{5, 0, 0}, 1}, {{0, 0, 7, 0}, 3}, {{~mp_limb_t{0}, 1, 2}, 3},
 };
 
 void expect_value(mpz_srcptr z, const SetNCase &c) {
@@ -155,9 +149,8 @@ struct DiffCase {
 
 TEST(DiffLocators, FindTheLowestAndHighestDifference) {
   const DiffCase cases[] = {
-      {{}, 4, -1, -1}, {{0}, 4, 0, 0}, {{3}, 4, 3, 3},    {{1, 3}, 4, 1, 3},
-      {{0, 3}, 4, 0, 3}, {{3}, 3, -1, -1}, {{0}, 0, -1, -1}, {{0}, -1, -1, -1},
-      {{0}, INT32_MIN, -1, -1},
+      {{}, 4, -1, -1},  {{0}, 4, 0, 0},   {{3}, 4, 3, 3},    {{1, 3}, 4, 1, 3},        {{0, 3}, 4, 0, 3},
+      {{3}, 3, -1, -1}, {{0}, 0, -1, -1}, {{0}, -1, -1, -1}, {{0}, INT32_MIN, -1, -1},
   };
   for (const DiffCase &c : cases) {
     SCOPED_TRACE(testing::Message() << "size " << c.size << ", " << c.changed.size() << " changed");
@@ -192,12 +185,14 @@ TEST_F(Conversions, RefusedTextsEndTheRunWithTheirReport) {
   __zorvz_init(z);
   __zorvq_init(q);
   __zorvf_init(f);
-  EXPECT_DEATH(mpz_set_str_or_abort(z, "12x", 10), exactly(conversion_report("ERROR: mpz_set_str failed\n", "12x", 10)));
+  EXPECT_DEATH(mpz_set_str_or_abort(z, "12x", 10),
+               exactly(conversion_report("ERROR: mpz_set_str failed\n", "12x", 10)));
   EXPECT_DEATH(mpz_set_str_or_abort(z, "1", 63), exactly(conversion_report("ERROR: mpz_set_str failed\n", "1", 63)));
   EXPECT_DEATH(mpq_set_str_or_abort(q, "1/0", 0), exactly(conversion_report("ERROR: mpq_set_str failed\n", "1/0", 0)));
   EXPECT_DEATH(mpq_set_str_or_abort(q, "", -2), exactly(conversion_report("ERROR: mpq_set_str failed\n", "", -2)));
   // The floating-point report has no colon after "ERROR".
-  EXPECT_DEATH(mpf_set_str_or_abort(f, "1.5e", 10), exactly(conversion_report("ERROR mpf_set_str failed\n", "1.5e", 10)));
+  EXPECT_DEATH(mpf_set_str_or_abort(f, "1.5e", 10),
+               exactly(conversion_report("ERROR mpf_set_str failed\n", "1.5e", 10)));
   __zorvf_clear(f);
   __zorvq_clear(q);
   __zorvz_clear(z);

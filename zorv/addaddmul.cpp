@@ -34,7 +34,7 @@ mp_limb_t addaddmul_portable(mp_ptr rp, mp_srcptr ap, mp_srcptr bp, mp_size_t n,
 // keeps them from one limb to the next.  rcx runs from -n up to 0, two limbs
 // a turn; an odd n enters at the second half of the first turn.
 __attribute__((target("bmi2,adx"))) mp_limb_t addaddmul_adx(mp_ptr rp, mp_srcptr ap, mp_srcptr bp, mp_size_t n,
-                                                             mp_limb_t u, mp_limb_t v) {
+                                                            mp_limb_t u, mp_limb_t v) {
   mp_limb_t high = 0;
   const mp_limb_t *a_end = ap + n, *b_end = bp + n;
   mp_limb_t *r_end = rp + n;

@@ -24,9 +24,12 @@ namespace {
 // letters 36 to 61.
 int digit_value(char c, int base) {
   int value = -1;
-  if (c >= '0' && c <= '9') value = c - '0';
-  else if (c >= 'A' && c <= 'Z') value = c - 'A' + 10;
-  else if (c >= 'a' && c <= 'z') value = c - 'a' + (base <= 36 ? 10 : 36);
+  if (c >= '0' && c <= '9')
+    value = c - '0';
+  else if (c >= 'A' && c <= 'Z')
+    value = c - 'A' + 10;
+  else if (c >= 'a' && c <= 'z')
+    value = c - 'a' + (base <= 36 ? 10 : 36);
   return value < base ? value : -1;
 }
 
@@ -116,8 +119,7 @@ void *__zorvz_realloc(mpz_ptr z, mp_size_t n) {
   if (z->alloc == 0)
     z->d = static_cast<mp_ptr>(__zorv_allocate_func(bytes));
   else
-    z->d = static_cast<mp_ptr>(
-        __zorv_reallocate_func(z->d, static_cast<size_t>(z->alloc) * ZORV_LIMB_BYTES, bytes));
+    z->d = static_cast<mp_ptr>(__zorv_reallocate_func(z->d, static_cast<size_t>(z->alloc) * ZORV_LIMB_BYTES, bytes));
   z->alloc = n;
   if (abs_size(z->size) > n) z->size = 0;
   return z->d;
@@ -142,9 +144,7 @@ void __zorvz_neg(mpz_ptr rop, mpz_srcptr op) {
 
 uint32_t __zorvz_get_ui(mpz_srcptr z) { return z->size == 0 ? 0 : static_cast<uint32_t>(z->d[0]); }
 
-mp_limb_t __zorvz_getlimbn(mpz_srcptr z, mp_size_t n) {
-  return n >= 0 && n < abs_size(z->size) ? z->d[n] : 0;
-}
+mp_limb_t __zorvz_getlimbn(mpz_srcptr z, mp_size_t n) { return n >= 0 && n < abs_size(z->size) ? z->d[n] : 0; }
 
 size_t __zorvz_size(mpz_srcptr z) { return static_cast<size_t>(abs_size(z->size)); }
 

@@ -102,18 +102,26 @@ enum class Parse { ok, malformed, too_wide };
 // conversion with this length modifier.
 bool accepts(Length length, char conversion) {
   switch (conversion) {
-    case 'd': case 'i': case 'u': case 'o': case 'x': case 'X':
-      return length != Length::L;
-    case 'n':
-      return length != Length::L && !is_limb_length(length);
-    case 'c': case 's':
-      return length == Length::none || length == Length::l;
-    case 'f': case 'F': case 'e': case 'E': case 'g': case 'G': case 'a': case 'A':
-      return length == Length::none || length == Length::l || length == Length::L;
-    case 'p': case '%':
-      return length == Length::none;
-    default:
-      return false;
+    case 'd':
+    case 'i':
+    case 'u':
+    case 'o':
+    case 'x':
+    case 'X': return length != Length::L;
+    case 'n': return length != Length::L && !is_limb_length(length);
+    case 'c':
+    case 's': return length == Length::none || length == Length::l;
+    case 'f':
+    case 'F':
+    case 'e':
+    case 'E':
+    case 'g':
+    case 'G':
+    case 'a':
+    case 'A': return length == Length::none || length == Length::l || length == Length::L;
+    case 'p':
+    case '%': return length == Length::none;
+    default: return false;
   }
 }
 
@@ -133,12 +141,18 @@ int64_t read_number(const char *&text) {
 Parse parse_directive(const char *&text, Args &args, Directive &d) {
   d = Directive{false, false, false, false, false, 0, -1, Length::none, '\0'};
   for (;; ++text) {
-    if (*text == '-') d.left = true;
-    else if (*text == '+') d.plus = true;
-    else if (*text == ' ') d.space = true;
-    else if (*text == '#') d.alternate = true;
-    else if (*text == '0') d.zero = true;
-    else break;
+    if (*text == '-')
+      d.left = true;
+    else if (*text == '+')
+      d.plus = true;
+    else if (*text == ' ')
+      d.space = true;
+    else if (*text == '#')
+      d.alternate = true;
+    else if (*text == '0')
+      d.zero = true;
+    else
+      break;
   }
 
   int64_t width = 0;
@@ -177,13 +191,34 @@ Parse parse_directive(const char *&text, Args &args, Directive &d) {
       ++text;
       d.length = *text == 'l' ? (++text, Length::ll) : Length::l;
       break;
-    case 'j': ++text; d.length = Length::j; break;
-    case 'z': ++text; d.length = Length::z; break;
-    case 't': ++text; d.length = Length::t; break;
-    case 'L': ++text; d.length = Length::L; break;
-    case 'N': ++text; d.length = Length::N; break;
-    case 'M': ++text; d.length = Length::M; break;
-    case 'Z': ++text; d.length = Length::Z; break;
+    case 'j':
+      ++text;
+      d.length = Length::j;
+      break;
+    case 'z':
+      ++text;
+      d.length = Length::z;
+      break;
+    case 't':
+      ++text;
+      d.length = Length::t;
+      break;
+    case 'L':
+      ++text;
+      d.length = Length::L;
+      break;
+    case 'N':
+      ++text;
+      d.length = Length::N;
+      break;
+    case 'M':
+      ++text;
+      d.length = Length::M;
+      break;
+    case 'Z':
+      ++text;
+      d.length = Length::Z;
+      break;
     default: break;
   }
 
@@ -244,8 +279,7 @@ bool emit_unsigned(Sink &sink, const char *format, Length length, Args &args) {
     case Length::ll: return emit_with_c_library(sink, format, va_arg(args.list, unsigned long long));
     case Length::j: return emit_with_c_library(sink, format, va_arg(args.list, uintmax_t));
     case Length::z: return emit_with_c_library(sink, format, va_arg(args.list, size_t));
-    case Length::t:
-      return emit_with_c_library(sink, format, va_arg(args.list, std::make_unsigned_t<ptrdiff_t>));
+    case Length::t: return emit_with_c_library(sink, format, va_arg(args.list, std::make_unsigned_t<ptrdiff_t>));
     default: return emit_with_c_library(sink, format, va_arg(args.list, unsigned));
   }
 }
@@ -271,10 +305,12 @@ bool emit_standard(Sink &sink, const Directive &d, Args &args) {
   char format[48];
   c_directive(d, format, sizeof format);
   switch (d.conversion) {
-    case 'd': case 'i':
-      return emit_signed(sink, format, d.length, args);
-    case 'u': case 'o': case 'x': case 'X':
-      return emit_unsigned(sink, format, d.length, args);
+    case 'd':
+    case 'i': return emit_signed(sink, format, d.length, args);
+    case 'u':
+    case 'o':
+    case 'x':
+    case 'X': return emit_unsigned(sink, format, d.length, args);
     case 'c':
       // wint_t may be narrower than int and then arrives promoted.
       if (d.length == Length::l) return emit_with_c_library(sink, format, va_arg(args.list, decltype(+wint_t{})));
@@ -282,13 +318,9 @@ bool emit_standard(Sink &sink, const Directive &d, Args &args) {
     case 's':
       if (d.length == Length::l) return emit_with_c_library(sink, format, va_arg(args.list, const wchar_t *));
       return emit_with_c_library(sink, format, va_arg(args.list, const char *));
-    case 'p':
-      return emit_with_c_library(sink, format, va_arg(args.list, const void *));
-    case 'n':
-      store_count(d.length, args, sink.count);
-      return true;
-    case '%':
-      return emit(sink, "%", 1);
+    case 'p': return emit_with_c_library(sink, format, va_arg(args.list, const void *));
+    case 'n': store_count(d.length, args, sink.count); return true;
+    case '%': return emit(sink, "%", 1);
     default:  // the floating conversions
       if (d.length == Length::L) return emit_with_c_library(sink, format, va_arg(args.list, long double));
       return emit_with_c_library(sink, format, va_arg(args.list, double));

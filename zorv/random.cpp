@@ -1,8 +1,8 @@
 // The global random state, and the routines that draw from any random state:
 // seeding, bounded and limb-vector draws, and random integer objects.
-#include <algorithm>
-
 #include "random.h"
+
+#include <algorithm>
 
 extern "C" {
 zorv_randstate_t __zorv_rands;

@@ -107,10 +107,10 @@ struct LcTableEntry {
   mp_limb_t a[4];  // least significant limb first
 };
 constexpr LcTableEntry LC_TABLE[] = {
-    {16, 1, {0xc5d}},  // 0.7289
-    {32, 1, {0x16a362d}},  // 0.6844
-    {64, 1, {0x1ebfae731c6a7af5}},  // 0.6452
-    {128, 1, {0x7542a44d8c60b66d, 0x18357b788402145a}},  // 0.7348
+    {16, 1, {0xc5d}},                                                                            // 0.7289
+    {32, 1, {0x16a362d}},                                                                        // 0.6844
+    {64, 1, {0x1ebfae731c6a7af5}},                                                               // 0.6452
+    {128, 1, {0x7542a44d8c60b66d, 0x18357b788402145a}},                                          // 0.7348
     {256, 1, {0xa4cfeaf1290532fd, 0x34aafa66f1b87585, 0x97e042273d0d995f, 0x9248bc967a99cab5}},  // 0.6852
 };
 

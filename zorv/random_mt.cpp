@@ -5,9 +5,9 @@
 #include "random.h"
 
 using zorv::MT_N;
-using zorv::MtState;
 using zorv::mt_next;
 using zorv::mt_state;
+using zorv::MtState;
 
 namespace {
 
@@ -35,12 +35,18 @@ void mt_init_by_array(MtState *s, mp_srcptr key, size_t length) {
   size_t j = 0;
   for (size_t k = (MT_N > length ? MT_N : length); k > 0; k--) {
     mt[i] = (mt[i] ^ ((mt[i - 1] ^ (mt[i - 1] >> 30)) * 1664525u)) + key_word(key, j) + static_cast<uint32_t>(j);
-    if (++i >= MT_N) { mt[0] = mt[MT_N - 1]; i = 1; }
+    if (++i >= MT_N) {
+      mt[0] = mt[MT_N - 1];
+      i = 1;
+    }
     if (++j >= length) j = 0;
   }
   for (int k = MT_N - 1; k > 0; k--) {
     mt[i] = (mt[i] ^ ((mt[i - 1] ^ (mt[i - 1] >> 30)) * 1566083941u)) - i;
-    if (++i >= MT_N) { mt[0] = mt[MT_N - 1]; i = 1; }
+    if (++i >= MT_N) {
+      mt[0] = mt[MT_N - 1];
+      i = 1;
+    }
   }
   mt[0] = 0x80000000u;
   s->index = MT_N;

@@ -259,11 +259,11 @@ constexpr unsigned char binvert_byte(unsigned a) {
 
 }  // namespace
 
-#define ZORV_BASES_8(b)                                                                                  \
-  bases_entry(b), bases_entry(b + 1), bases_entry(b + 2), bases_entry(b + 3), bases_entry(b + 4),       \
-      bases_entry(b + 5), bases_entry(b + 6), bases_entry(b + 7)
+#define ZORV_BASES_8(b)                                                                                               \
+  bases_entry(b), bases_entry(b + 1), bases_entry(b + 2), bases_entry(b + 3), bases_entry(b + 4), bases_entry(b + 5), \
+      bases_entry(b + 6), bases_entry(b + 7)
 #define ZORV_BASES_32(b) ZORV_BASES_8(b), ZORV_BASES_8(b + 8), ZORV_BASES_8(b + 16), ZORV_BASES_8(b + 24)
-#define ZORV_BINVERT_8(i)                                                                                \
+#define ZORV_BINVERT_8(i)                                                                                     \
   binvert_byte(2 * (i) + 1), binvert_byte(2 * (i) + 3), binvert_byte(2 * (i) + 5), binvert_byte(2 * (i) + 7), \
       binvert_byte(2 * (i) + 9), binvert_byte(2 * (i) + 11), binvert_byte(2 * (i) + 13), binvert_byte(2 * (i) + 15)
 #define ZORV_BINVERT_32(i) ZORV_BINVERT_8(i), ZORV_BINVERT_8(i + 8), ZORV_BINVERT_8(i + 16), ZORV_BINVERT_8(i + 24)

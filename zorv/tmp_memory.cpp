@@ -15,8 +15,8 @@ namespace {
 
 // The header rounded up so that the caller's part keeps the alignment of
 // the allocation function.
-constexpr size_t TMP_HEADER_BYTES =
-    (sizeof(zorv_tmp_reentrant) + alignof(std::max_align_t) - 1) / alignof(std::max_align_t) * alignof(std::max_align_t);
+constexpr size_t TMP_HEADER_BYTES = (sizeof(zorv_tmp_reentrant) + alignof(std::max_align_t) - 1) /
+                                    alignof(std::max_align_t) * alignof(std::max_align_t);
 
 }  // namespace
 

@@ -232,7 +232,7 @@ void karatsuba(const Method &, mp_ptr rp, mp_srcptr ap, mp_srcptr bp, mp_size_t 
 // Three pieces, points ±1 and ±2: u0 + u1 = e0 and u0 + 4·u1 = e1.
 void solve3(mp_ptr *even, mp_ptr *odd, mp_size_t n) {
   for (mp_ptr *e : {even, odd}) zorv::sub_n(e[1], e[1], e[0], n);
-  divexact_odd2(even[1], odd[1], n, 3);  // u1
+  divexact_odd2(even[1], odd[1], n, 3);                            // u1
   for (mp_ptr *e : {even, odd}) zorv::sub_n(e[0], e[0], e[1], n);  // u0
 }
 
@@ -247,8 +247,8 @@ void solve4(mp_ptr *even, mp_ptr *odd, mp_size_t n) {
   divexact_odd2(even[2], odd[2], n, 15);  // m
   for (mp_ptr *e : {even, odd}) {
     mp_ptr e0 = e[0], e1 = e[1], e2 = e[2];
-    zorv::sub_n(e0, e0, e1, n);     // u1
-    sum_and_diff(e1, e2, n);  // 2·u2, 2·u0
+    zorv::sub_n(e0, e0, e1, n);  // u1
+    sum_and_diff(e1, e2, n);     // 2·u2, 2·u0
     shift_right_signed(e1, n, 1);
     shift_right_signed(e2, n, 1);
     e[0] = e2;
@@ -288,9 +288,9 @@ void solve6(mp_ptr *even, mp_ptr *odd, mp_size_t n) {
   for (mp_ptr *e : {even, odd}) {
     mp_ptr e0 = e[0], e1 = e[1], e2 = e[2], e3 = e[3], e4 = e[4];
     zorv::sub_n(e0, e0, e2, n);
-    zorv::sub_n(e0, e0, e1, n);     // u2
-    sum_and_diff(e2, e4, n);  // 2·u4, 2·u0
-    sum_and_diff(e1, e3, n);  // 2·u3, 2·u1
+    zorv::sub_n(e0, e0, e1, n);  // u2
+    sum_and_diff(e2, e4, n);     // 2·u4, 2·u0
+    sum_and_diff(e1, e3, n);     // 2·u3, 2·u1
     for (mp_ptr v : {e1, e2, e3, e4}) shift_right_signed(v, n, 1);
     e[0] = e4;
     e[1] = e3;
@@ -348,8 +348,7 @@ void evaluate_parity(mp_ptr vp, const mp_srcptr *pieces, int count, mp_size_t s,
 
 // {plus, s + 1} = A(x) and {minus, s + 1} = |A(-x)| at a point; returns 1
 // when A(-x) is negative.  tp has s + 1 limbs.
-int evaluate_pair(mp_ptr plus, mp_ptr minus, const mp_srcptr *pieces, int count, mp_size_t s, Point point,
-                  mp_ptr tp) {
+int evaluate_pair(mp_ptr plus, mp_ptr minus, const mp_srcptr *pieces, int count, mp_size_t s, Point point, mp_ptr tp) {
   const mp_size_t m = s + 1;
   evaluate_parity(plus, pieces, count, s, point, 0);
   evaluate_parity(tp, pieces, count, s, point, 1);
@@ -399,8 +398,8 @@ mp_size_t toom_itch(const Method &method, mp_size_t n) {
 void toom(const Method &method, mp_ptr rp, mp_srcptr ap, mp_srcptr bp, mp_size_t n, mp_ptr tp) {
   const int pieces = method.pieces, pairs = pieces - 1;
   const mp_size_t s = piece_size(n, pieces), top = n - pairs * s;
-  const mp_size_t m = s + 1;     // evaluated operands
-  const mp_size_t len = 2 * m;   // pointwise products and interpolation
+  const mp_size_t m = s + 1;    // evaluated operands
+  const mp_size_t len = 2 * m;  // pointwise products and interpolation
   const ToomLayout layout = toom_layout(pieces, s);
   mp_ptr even[MAX_PIECES], odd[MAX_PIECES];
   for (int j = 0; j < pairs; j++) {
@@ -477,8 +476,8 @@ void top_level(const Method &named, mp_ptr pp, mp_srcptr ap, mp_size_t an, mp_sr
   if (n == 0) return;
   const Method &method = toom_fits(n, named.pieces) ? named : method_for(n);
   const mp_size_t itch = method.itch(method, n);
-  mp_ptr tp = itch > 0 ? static_cast<mp_ptr>(zorv::heap_allocate(static_cast<size_t>(itch) * sizeof(mp_limb_t)))
-                       : nullptr;
+  mp_ptr tp =
+      itch > 0 ? static_cast<mp_ptr>(zorv::heap_allocate(static_cast<size_t>(itch) * sizeof(mp_limb_t))) : nullptr;
   method.multiply(method, pp, ap, bp, n, tp);
   std::free(tp);
 }

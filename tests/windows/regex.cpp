@@ -42,7 +42,8 @@ std::string for_std_regex(const char *pattern) {
       out.append(p, end);
       p = end;
     } else if (*p == '\\' && p[1] != '\0') {
-      const bool needless = std::ispunct(static_cast<unsigned char>(p[1])) && std::strchr(".[\\()*+?{|^$", p[1]) == nullptr;
+      const bool needless =
+          std::ispunct(static_cast<unsigned char>(p[1])) && std::strchr(".[\\()*+?{|^$", p[1]) == nullptr;
       if (!needless) out += '\\';
       out += p[1];
       p += 2;
