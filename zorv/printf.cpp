@@ -66,18 +66,33 @@ struct Args {
 
 enum class Length { none, hh, h, l, ll, j, z, t, L, N, M, Z };
 
+// The length modifiers as a directive spells them, each two-letter one
+// before the one-letter modifier that begins it.
+struct LengthModifier {
+  const char *text;
+  Length length;
+};
+constexpr LengthModifier LENGTH_MODIFIERS[] = {
+    {"hh", Length::hh}, {"h", Length::h}, {"ll", Length::ll}, {"l", Length::l}, {"j", Length::j}, {"z", Length::z},
+    {"t", Length::t},   {"L", Length::L}, {"N", Length::N},   {"M", Length::M}, {"Z", Length::Z},
+};
+
 constexpr const char *length_text(Length length) {
-  switch (length) {
-    case Length::hh: return "hh";
-    case Length::h: return "h";
-    case Length::l: return "l";
-    case Length::ll: return "ll";
-    case Length::j: return "j";
-    case Length::z: return "z";
-    case Length::t: return "t";
-    case Length::L: return "L";
-    default: return "";
+  for (const LengthModifier &modifier : LENGTH_MODIFIERS)
+    if (modifier.length == length) return modifier.text;
+  return "";
+}
+
+// Reads a length modifier, if there is one, from the text.
+Length parse_length(const char *&text) {
+  for (const LengthModifier &modifier : LENGTH_MODIFIERS) {
+    const size_t size = std::strlen(modifier.text);
+    if (std::strncmp(text, modifier.text, size) == 0) {
+      text += size;
+      return modifier.length;
+    }
   }
+  return Length::none;
 }
 
 constexpr bool is_limb_length(Length length) {
@@ -182,45 +197,7 @@ Parse parse_directive(const char *&text, Args &args, Directive &d) {
     d.precision = precision < 0 ? -1 : static_cast<int>(precision);
   }
 
-  switch (*text) {
-    case 'h':
-      ++text;
-      d.length = *text == 'h' ? (++text, Length::hh) : Length::h;
-      break;
-    case 'l':
-      ++text;
-      d.length = *text == 'l' ? (++text, Length::ll) : Length::l;
-      break;
-    case 'j':
-      ++text;
-      d.length = Length::j;
-      break;
-    case 'z':
-      ++text;
-      d.length = Length::z;
-      break;
-    case 't':
-      ++text;
-      d.length = Length::t;
-      break;
-    case 'L':
-      ++text;
-      d.length = Length::L;
-      break;
-    case 'N':
-      ++text;
-      d.length = Length::N;
-      break;
-    case 'M':
-      ++text;
-      d.length = Length::M;
-      break;
-    case 'Z':
-      ++text;
-      d.length = Length::Z;
-      break;
-    default: break;
-  }
+  d.length = parse_length(text);
 
   if (*text == '\0' || !accepts(d.length, *text)) return Parse::malformed;
   d.conversion = *text++;
