@@ -48,6 +48,10 @@ function(zorv_library name directory)
     set_target_properties(${name} PROPERTIES OUTPUT_NAME zorv-10 PREFIX lib)
   else()
     set_target_properties(${name} PROPERTIES OUTPUT_NAME zorv VERSION ${ZORV_VERSION} SOVERSION 10)
+    # The compiler's helpers (the 128-bit division of the limb inverse) go
+    # into the library, so that it needs nothing but the C library and loads
+    # as fast as it can for a check that runs in milliseconds.
+    target_link_options(${name} PRIVATE -static-libgcc)
   endif()
 endfunction()
 
