@@ -278,7 +278,7 @@ void check_shift(const Routine &routine, int direction, int32_t test, mp_srcptr 
                  mp_size_t distance) {
   CHECK_REQUIRE(n >= 1);
   CHECK_REQUIRE(cnt >= 1 && cnt <= 63);
-  CHECK_REQUIRE(distance >= 1);
+  CHECK_REQUIRE(distance >= 1 && distance <= std::max(n, mp_size_t{1}));
   const Operand operands[] = {{"sp", sp, n}};
   const Param shown[] = {{"n = %Mu", static_cast<mp_limb_t>(n)}, {"cnt = %Mu", cnt}};
   check({&routine, test, operands, 1, n, {.cnt = cnt}, shown, 2}, {APART, {0, 0}, {0, direction * distance}});
@@ -421,7 +421,7 @@ void check_sub_1(int32_t test, mp_srcptr s1, mp_size_t n, mp_limb_t s2) {
 
 void check_mul_1(int32_t test, mp_srcptr ap, mp_size_t n, mp_limb_t u, mp_size_t distance) {
   CHECK_REQUIRE(n >= 1);
-  CHECK_REQUIRE(distance >= 1);
+  CHECK_REQUIRE(distance >= 1 && distance <= std::max(n, mp_size_t{1}));
   const Operand operands[] = {{"ap", ap, n}};
   const Param shown[] = {{"n = %Mu", static_cast<mp_limb_t>(n)}, {"u = %Mx", u}};
   check({&MUL_1, test, operands, 1, n, {.limb = {u, 0}}, shown, 2}, {APART, {0, 0}, {0, -distance}});
@@ -465,7 +465,7 @@ void check_zero_p(int32_t test, mp_srcptr p, mp_size_t n) {
 
 void check_copyi(int32_t test, mp_srcptr sp, mp_size_t n, mp_size_t distance) {
   CHECK_REQUIRE(n >= 0);
-  CHECK_REQUIRE(distance >= 1);
+  CHECK_REQUIRE(distance >= 1 && distance <= std::max(n, mp_size_t{1}));
   const Operand operands[] = {{"sp", sp, n}};
   const Param shown[] = {{"n = %Mu", static_cast<mp_limb_t>(n)}};
   check({&COPYI, test, operands, 1, n, {}, shown, 1}, {APART, {0, 0}, {0, -distance}});

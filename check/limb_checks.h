@@ -15,7 +15,7 @@
 //      limbs, not the sources (unless the routine overwrites them);
 //   4. does 1 to 3 again with the destination on each source and, where the
 //      contract in zorv.h allows it, below or above a source by `distance`
-//      limbs (a distance of n or more puts them side by side).
+//      limbs, 1 to n (a distance of n puts them side by side).
 // On the first disagreement it writes a dump to stderr and aborts:
 //   ERROR in test <test>
 //   Bad result from <routine, without its prefix>
@@ -32,8 +32,8 @@
 //
 // The functions keep no state between calls, draw nothing from a random
 // state and only read their operands.  Their preconditions are those of the
-// routine (see zorv.h) plus distance >= 1; a case outside them is refused
-// through __zorv_assert_fail with the condition's text.
+// routine (see zorv.h) plus 1 <= distance <= max(n, 1); a case outside them
+// is refused through __zorv_assert_fail with the condition's text.
 #ifndef CHECK_LIMB_CHECKS_H
 #define CHECK_LIMB_CHECKS_H
 
