@@ -116,43 +116,66 @@ ZORV_API void __zorv_tmp_reentrant_free(zorv_tmp_reentrant_t *mark);
    then aborts. */
 ZORV_NORETURN ZORV_API void __zorv_assert_fail(const char *file, int32_t line, const char *text);
 
-/* Limb vectors: addition, subtraction, comparison, copies. */
+/* Limb vectors.  Each routine states its sizes and which overlaps of its
+   destination with its sources it allows.  A destination "on" a source
+   starts at the same limb; "below" or "above" it, it starts at a lower or a
+   higher limb and shares limbs with it; "apart" from it, it shares none.
+   Sources may overlap each other in any way.  Any overlap a routine does not
+   name is not allowed, and the library does not detect it; preconditions
+   marked "asserted" end the process through __zorv_assert_fail. */
+
+/* {rp, n} = {s1, n} + {s2, n} (- {s2, n}); returns the carry (borrow), 0 or
+   1.  n >= 1.  rp on s1, on s2, or apart. */
 ZORV_API mp_limb_t __zorvn_add_n(mp_ptr rp, mp_srcptr s1, mp_srcptr s2, mp_size_t n);
 ZORV_API mp_limb_t __zorvn_sub_n(mp_ptr rp, mp_srcptr s1, mp_srcptr s2, mp_size_t n);
+/* {rp, n} = {s1, n} + s2 (- s2); returns the carry (borrow), 0 or 1.
+   n >= 1.  rp on s1 or apart. */
 ZORV_API mp_limb_t __zorvn_add_1(mp_ptr rp, mp_srcptr s1, mp_size_t n, mp_limb_t s2);
 ZORV_API mp_limb_t __zorvn_sub_1(mp_ptr rp, mp_srcptr s1, mp_size_t n, mp_limb_t s2);
-/* Sign of {x, n} - {y, n}: negative, 0 or positive. */
+/* Sign of {x, n} - {y, n}: negative, 0 or positive.  n >= 0 (0 for n = 0). */
 ZORV_API int __zorvn_cmp(mp_srcptr x, mp_srcptr y, mp_size_t n);
-/* Nonzero exactly when all n limbs are zero. */
+/* Nonzero exactly when all n limbs are zero.  n >= 0 (nonzero for n = 0). */
 ZORV_API int __zorvn_zero_p(mp_srcptr p, mp_size_t n);
-/* Copies upwards, so rp may lie at or below sp. */
+/* {rp, n} = {sp, n}, copied upwards.  n >= 0.  rp on, below or apart from
+   sp. */
 ZORV_API void __zorvn_copyi(mp_ptr rp, mp_srcptr sp, mp_size_t n);
 
-/* Products by one limb. */
+/* Products by one limb.  {rp, n} = low n limbs of {ap, n}·u; returns the
+   high limb.  n >= 1.  rp on, below or apart from ap. */
 ZORV_API mp_limb_t __zorvn_mul_1(mp_ptr rp, mp_srcptr ap, mp_size_t n, mp_limb_t u);
+/* {rp, n} = low n limbs of {rp, n} + {bp, n}·v; returns the high limb.
+   n >= 1.  rp on bp or apart. */
 ZORV_API mp_limb_t __zorvn_addmul_1(mp_ptr rp, mp_srcptr bp, mp_size_t n, mp_limb_t v);
-/* {rp, n} = low n limbs of {ap, n}·u + {bp, n}·v, returning the high limb;
-   u and v must be below 2^63.  rp may equal ap or bp. */
+/* {rp, n} = low n limbs of {ap, n}·u + {bp, n}·v; returns the high limb.
+   n >= 1; u and v below 2^63 (asserted).  rp on ap, on bp, or apart. */
 ZORV_API mp_limb_t __zorvn_addaddmul_1msb0(mp_ptr rp, mp_srcptr ap, mp_srcptr bp, mp_size_t n, mp_limb_t u,
                                            mp_limb_t v);
 
-/* Shifts by 1 to 63 bits. */
+/* Shifts by cnt bits.  lshift: {rp, n} = low n limbs of {sp, n}·2^cnt,
+   returning the bits shifted out at the bottom of the limb; rp on, above or
+   apart from sp.  rshift: {rp, n} = {sp, n} / 2^cnt, returning the bits
+   shifted out at the top of the limb; rp on, below or apart from sp.
+   n >= 1 and 1 <= cnt <= 63 (asserted). */
 ZORV_API mp_limb_t __zorvn_lshift(mp_ptr rp, mp_srcptr sp, mp_size_t n, uint32_t cnt);
 ZORV_API mp_limb_t __zorvn_rshift(mp_ptr rp, mp_srcptr sp, mp_size_t n, uint32_t cnt);
 
 /* Division. */
-/* {ap, n} mod d for any nonzero d; 0 for n = 0. */
+/* {ap, n} mod d.  n >= 0 (0 for n = 0) and d != 0 (asserted).  Writes
+   nothing. */
 ZORV_API mp_limb_t __zorvn_mod_1(mp_srcptr ap, mp_size_t n, mp_limb_t d);
-/* {qp, nn} = {np, nn} / {dp, dn} modulo B^nn (2-adic quotient) for odd dp[0],
-   where dinv = -1/dp[0] mod B; nn may be below, equal to or above dn.
-   {np, nn} is overwritten; qp may equal np. */
+/* {qp, nn} = {np, nn} / {dp, dn} modulo B^nn (2-adic quotient) for odd
+   dp[0], where dinv = -1/dp[0] mod B (asserted); nn may be below, equal to
+   or above dn.  nn >= 0 and dn >= 1 (asserted).  {np, nn} is overwritten.
+   qp on np or apart; dp apart from qp and np. */
 ZORV_API void __zorvn_sbpi1_bdiv_q(mp_ptr qp, mp_ptr np, mp_size_t nn, mp_srcptr dp, mp_size_t dn, mp_limb_t dinv);
 
-/* Toom products: {pp, 2n} = {ap, n}·{bp, n} for an = bn = n, by one step of
-   Karatsuba (toom22) or of a 3-, 4- or 6-way Toom-Cook splitting, the pieces
-   multiplied by the method that suits their size.  pp must not overlap the
-   operands.  The scratch argument is not used: the working memory comes from
-   the standard heap. */
+/* Toom products: {pp, 2n} = {ap, n}·{bp, n} for an = bn = n >= 0
+   (asserted), by one step of Karatsuba (toom22) or of a 3-, 4- or 6-way
+   Toom-Cook splitting, the pieces multiplied by the method that suits their
+   size; n up to (pieces - 1)^2 (1, 4, 9, 25) is too short to split that
+   way and is multiplied by the method that suits it.  pp apart from ap and
+   bp.  The scratch argument is not used: the working memory comes from the
+   standard heap. */
 ZORV_API void __zorvn_toom22_mul(mp_ptr pp, mp_srcptr ap, mp_size_t an, mp_srcptr bp, mp_size_t bn, mp_ptr scratch);
 ZORV_API void __zorvn_toom33_mul(mp_ptr pp, mp_srcptr ap, mp_size_t an, mp_srcptr bp, mp_size_t bn, mp_ptr scratch);
 ZORV_API void __zorvn_toom44_mul(mp_ptr pp, mp_srcptr ap, mp_size_t an, mp_srcptr bp, mp_size_t bn, mp_ptr scratch);

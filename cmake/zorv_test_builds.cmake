@@ -19,6 +19,37 @@ zorv_library(zorv_fault_version ${ZORV_FAULTS_DIR}/version
 zorv_library(zorv_fault_toom ${ZORV_FAULTS_DIR}/toom
   WITHOUT toom SOURCES ${ZORV_FAULTS_SOURCE_DIR}/toom_wrong_product.cpp)
 
+# For each routine that a check program checks, a build in which that
+# routine alone has a fault that random limbs seldom reach, in
+# ${ZORV_FAULTS_DIR}/<routine>: routine, the stem of its source in zorv/,
+# and the fault's source in tests/faults.
+set(ZORV_ROUTINE_FAULTS
+  add_n:add:add_n_carry_through_ones
+  sub_n:add:sub_n_borrow_through_equal
+  add_1:add:add_1_short_carry
+  sub_1:add:sub_1_short_borrow
+  cmp:add:cmp_lowest_limb
+  zero_p:add:zero_p_top_limb
+  copyi:add:copyi_size_45
+  mul_1:mul:mul_1_all_ones
+  addmul_1:mul:addmul_1_carry_past_ones
+  lshift:shift:lshift_count_63
+  rshift:shift:rshift_count_1
+  mod_1:div:mod_1_divisor_1
+  sbpi1_bdiv_q:div:sbpi1_bdiv_q_lost_borrow
+  toom22_mul:toom:toom22_mul_size_44
+  toom33_mul:toom:toom33_mul_size_5
+  toom44_mul:toom:toom44_mul_size_10
+  toom6h_mul:toom:toom6h_mul_size_1495)
+foreach(entry ${ZORV_ROUTINE_FAULTS})
+  string(REPLACE ":" ";" parts ${entry})
+  list(GET parts 0 routine)
+  list(GET parts 1 stem)
+  list(GET parts 2 fault)
+  zorv_fault_library(zorv_fault_${routine} ${ZORV_FAULTS_DIR}/${routine}
+    ROUTINE __zorvn_${routine} IN ${stem} FAULT ${ZORV_FAULTS_SOURCE_DIR}/${fault}.cpp)
+endforeach()
+
 # The library without its assembly loops, so that the portable C++ paths are
 # checked on machines that would otherwise take the fast ones.
 zorv_library(zorv_portable ${ZORV_PORTABLE_DIR} WITHOUT addaddmul SOURCES ${ZORV_SOURCE_DIR}/addaddmul.cpp)

@@ -15,6 +15,7 @@
 #include <utility>
 #include <vector>
 
+#include "check/limb_checks.h"
 #include "tests/text_regex.h"
 #include "zorv.h"
 
@@ -26,8 +27,9 @@ constexpr mp_limb_t ONES = ~mp_limb_t{0};
 constexpr mp_limb_t HIGH_BIT = mp_limb_t{1} << 63;
 
 // A limb that no routine under test is expected to produce, written around
-// and behind result vectors so that a write past their end shows.
-constexpr mp_limb_t GUARD = 0xa54ff53a5f1d36f1;
+// and behind result vectors so that a write past their end shows: the
+// checks' guard limb.
+constexpr mp_limb_t GUARD = CHECK_GUARD;
 
 namespace oracle {
 

@@ -1,0 +1,98 @@
+// The draws of the check programs and their case loops.
+#include "check/draws.h"
+
+#include <algorithm>
+#include <iterator>
+#include <vector>
+
+#include "refmpn/refmpn.h"
+#include "support/misc.h"
+
+int run_cases(int32_t cases, void (*one_case)(zorv_randstate_ptr rands, int32_t test)) {
+  tests_start();
+  zorv_randstate_ptr rands = RANDS;
+  for (int32_t test = 0; test < cases; test++) one_case(rands, test);
+  return 0;
+}
+
+uint32_t draw_below(zorv_randstate_ptr rands, uint32_t limit) { return __zorv_urandomm_ui(rands, limit); }
+
+mp_size_t draw_size(zorv_randstate_ptr rands, int32_t test, mp_size_t first, mp_size_t last) {
+  const mp_size_t count = last - first + 1;
+  if (test < count) return first + test;
+  return first + static_cast<mp_size_t>(draw_below(rands, static_cast<uint32_t>(count)));
+}
+
+mp_limb_t draw_limb(zorv_randstate_ptr rands) {
+  constexpr mp_limb_t TOP = mp_limb_t{1} << 63;
+  static constexpr mp_limb_t EDGES[] = {0, 1, 2, TOP - 1, TOP, ~mp_limb_t{0} - 1, ~mp_limb_t{0}};
+  if (draw_below(rands, 8) == 0) return EDGES[draw_below(rands, std::size(EDGES))];
+  const uint32_t width = draw_below(rands, 65);
+  if (width == 0) return 0;
+  mp_limb_t limb;
+  __zorvn_random2(&limb, 1);
+  // The top bit set, then width - 1 bits of the runs below it.
+  return (TOP | limb >> 1) >> (64 - width);
+}
+
+mp_ptr draw_vector(int slot, mp_size_t n) {
+  static std::vector<mp_limb_t> vectors[3];
+  std::vector<mp_limb_t> &vector = vectors[slot];
+  if (vector.size() < static_cast<size_t>(n) + 1) vector.resize(static_cast<size_t>(n) + 1);
+  __zorvn_random2(vector.data(), n);
+  return vector.data();
+}
+
+int run_pair_cases(void (*check)(int32_t test, mp_srcptr s1, mp_srcptr s2, mp_size_t n)) {
+  tests_start();
+  zorv_randstate_ptr rands = RANDS;
+  for (int32_t test = 0; test < LINEAR_CASES; test++) {
+    const mp_size_t n = draw_size(rands, test, 1, LINEAR_MAX);
+    const mp_srcptr s1 = draw_vector(0, n);
+    const mp_srcptr s2 = draw_vector(1, n);
+    check(test, s1, s2, n);
+  }
+  return 0;
+}
+
+namespace {
+
+// The sizes of the Toom cases for the given number of pieces, in order.
+// The library multiplies a piece of s limbs, and an evaluated piece of
+// s + 1, by schoolbook rows below 22 limbs, by Karatsuba below 250 and by
+// the 6-way splitting above; a routine splits n limbs into pieces of
+// ceil(n / pieces), and not at all up to (pieces - 1)^2.  So: every size up
+// to 48; for each piece size s around 22 and 250 the sizes whose top piece
+// is whole and whose top piece is one limb; 3000; and, up to 4500 limbs,
+// the sizes whose pieces are split in six into pieces of 249 and 250 limbs.
+std::vector<mp_size_t> toom_sizes(int pieces) {
+  std::vector<mp_size_t> sizes;
+  for (mp_size_t n = 0; n <= 48; n++) sizes.push_back(n);
+  for (const mp_size_t s : {20, 21, 22, 23, 248, 249, 250, 251}) {
+    sizes.push_back(pieces * s);
+    sizes.push_back(pieces * (s - 1) + 1);
+  }
+  sizes.push_back(3000);
+  for (const mp_size_t s : {6 * 249 - 5, 6 * 250 - 5})
+    if (pieces * s <= 4500) sizes.push_back(pieces * s);
+  std::sort(sizes.begin(), sizes.end());
+  sizes.erase(std::unique(sizes.begin(), sizes.end()), sizes.end());
+  return sizes;
+}
+
+}  // namespace
+
+int run_toom_cases(int pieces, ToomCheck check) {
+  tests_start();
+  int32_t test = 0;
+  for (const mp_size_t n : toom_sizes(pieces)) {
+    // Short products cost little: more cases of them.
+    const int cases = n <= 64 ? 4 : 1;
+    for (int i = 0; i < cases; i++) {
+      const mp_srcptr ap = draw_vector(0, n);
+      const mp_srcptr bp = draw_vector(1, n);
+      check(test++, ap, bp, n);
+    }
+  }
+  return 0;
+}
