@@ -44,7 +44,8 @@ file(CONFIGURE OUTPUT ${ZORV_EXPORTS_FILE} CONTENT "${exports_text}" @ONLY)
 # The settings of every compile of library code: the interface header, the
 # library's internal one, exports marked as such, all else hidden.
 function(zorv_library_settings target)
-  target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR}/binding PRIVATE ${ZORV_SOURCE_DIR})
+  target_include_directories(${target} PUBLIC $<BUILD_INTERFACE:${PROJECT_SOURCE_DIR}/binding>
+    $<INSTALL_INTERFACE:${CMAKE_INSTALL_INCLUDEDIR}> PRIVATE ${ZORV_SOURCE_DIR})
   target_compile_definitions(${target} PRIVATE ZORV_BUILDING)
   set_target_properties(${target} PROPERTIES CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
 endfunction()
