@@ -30,8 +30,10 @@ set(failures 0)
 foreach(library ${libraries})
   if(WINDOWS)
     execute_process(COMMAND ${OBJDUMP} -p ${library} OUTPUT_VARIABLE dump RESULT_VARIABLE result)
-    # The names follow "[Ordinal/Name Pointer] Table", one "[ n] name" a line.
+    # The names follow "[Ordinal/Name Pointer] Table", one "[ n] name" a line
+    # up to an empty line (other tables list "[ n]" lines too).
     string(REGEX REPLACE ".*\\[Ordinal/Name Pointer\\] Table\n" "" dump "${dump}")
+    string(REGEX REPLACE "\n\n.*" "" dump "${dump}")
     string(REGEX MATCHALL "\\[ *[0-9]+\\] [^\n]+" entries "${dump}")
     list(TRANSFORM entries REPLACE "^\\[ *[0-9]+\\] " "")
   else()
