@@ -12,9 +12,13 @@
 #include <stdint.h>
 #include <stdio.h>
 
+/* Marks the library's interface.  The library's build lists these names to
+   its linker as the whole of what it exports, so on Windows the build itself
+   marks nothing: dllexport would export any routine it reached, under
+   whatever name the build gives it. */
 #if defined(_WIN32)
 #if defined(ZORV_BUILDING)
-#define ZORV_API __declspec(dllexport)
+#define ZORV_API
 #else
 #define ZORV_API __declspec(dllimport)
 #endif

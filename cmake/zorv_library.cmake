@@ -7,7 +7,9 @@
 #     A shared build of the library from the compiled sources but those named
 #     by their stem in WITHOUT (add for zorv/add.cpp), and the given SOURCES,
 #     written to DIRECTORY under the library's own file name, so that it can
-#     be put under a program at run time.
+#     be put under a program at run time.  It exports exactly what zorv.h
+#     declares, and its target is listed in the global property
+#     ZORV_LIBRARY_BUILDS, which the export test goes through.
 #
 #   zorv_fault_library(NAME DIRECTORY ROUTINE routine IN stem FAULT file)
 #     The library whose exported ROUTINE is the one that FAULT defines.  The
@@ -17,10 +19,33 @@
 set(ZORV_SOURCE_DIR ${PROJECT_SOURCE_DIR}/zorv)
 file(GLOB ZORV_SOURCES CONFIGURE_DEPENDS ${ZORV_SOURCE_DIR}/*.cpp)
 
+# Each build hands its linker the names that zorv.h declares as the whole of
+# what it exports: on Windows in a module definition file, elsewhere in a
+# version script that makes every other symbol local (such as the static data
+# of the C++ library's inline functions, which would otherwise be exported).
+include(${CMAKE_CURRENT_LIST_DIR}/zorv_exports.cmake)
+set(ZORV_HEADER ${PROJECT_SOURCE_DIR}/binding/zorv.h)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${ZORV_HEADER})
+zorv_header_exports(${ZORV_HEADER} functions data)
+if(WIN32)
+  set(ZORV_EXPORTS_FILE ${PROJECT_BINARY_DIR}/zorv.def)
+  list(TRANSFORM data APPEND " DATA")
+  list(JOIN functions "\n  " function_lines)
+  list(JOIN data "\n  " data_lines)
+  set(exports_text "EXPORTS\n  ${function_lines}\n  ${data_lines}\n")
+else()
+  set(ZORV_EXPORTS_FILE ${PROJECT_BINARY_DIR}/zorv.map)
+  list(JOIN functions ";\n    " function_lines)
+  list(JOIN data ";\n    " data_lines)
+  set(exports_text "{\n  global:\n    ${function_lines};\n    ${data_lines};\n  local: *;\n};\n")
+endif()
+file(CONFIGURE OUTPUT ${ZORV_EXPORTS_FILE} CONTENT "${exports_text}" @ONLY)
+
 # The settings of every compile of library code: the interface header, the
 # library's internal one, exports marked as such, all else hidden.
 function(zorv_library_settings target)
-  target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR}/binding PRIVATE ${ZORV_SOURCE_DIR})
+  target_include_directories(${target} PUBLIC $<BUILD_INTERFACE:${PROJECT_SOURCE_DIR}/binding>
+    $<INSTALL_INTERFACE:${CMAKE_INSTALL_INCLUDEDIR}> PRIVATE ${ZORV_SOURCE_DIR})
   target_compile_definitions(${target} PRIVATE ZORV_BUILDING)
   set_target_properties(${target} PROPERTIES CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
 endfunction()
@@ -43,16 +68,24 @@ function(zorv_library name directory)
   endforeach()
   add_library(${name} SHARED ${objects} ${ARG_SOURCES})
   zorv_library_settings(${name})
-  set_target_properties(${name} PROPERTIES LIBRARY_OUTPUT_DIRECTORY ${directory} RUNTIME_OUTPUT_DIRECTORY ${directory})
+  set_target_properties(${name} PROPERTIES LIBRARY_OUTPUT_DIRECTORY ${directory} RUNTIME_OUTPUT_DIRECTORY ${directory}
+    ARCHIVE_OUTPUT_DIRECTORY ${directory})
   if(WIN32)
-    set_target_properties(${name} PROPERTIES OUTPUT_NAME zorv-10 PREFIX lib)
+    # libzorv-10.dll, with the import library libzorv.dll.a, so that -lzorv
+    # links it as on other platforms.
+    set_target_properties(${name} PROPERTIES OUTPUT_NAME zorv-10 PREFIX lib ARCHIVE_OUTPUT_NAME zorv)
+    target_sources(${name} PRIVATE ${ZORV_EXPORTS_FILE})
   else()
     set_target_properties(${name} PROPERTIES OUTPUT_NAME zorv VERSION ${ZORV_VERSION} SOVERSION 10)
     # The compiler's helpers (the 128-bit division of the limb inverse) go
     # into the library, so that it needs nothing but the C library and loads
     # as fast as it can for a check that runs in milliseconds.
     target_link_options(${name} PRIVATE -static-libgcc)
+    # A name in the script that the build does not define is an error.
+    target_link_options(${name} PRIVATE LINKER:--version-script=${ZORV_EXPORTS_FILE} LINKER:--no-undefined-version)
+    set_property(TARGET ${name} APPEND PROPERTY LINK_DEPENDS ${ZORV_EXPORTS_FILE})
   endif()
+  set_property(GLOBAL APPEND PROPERTY ZORV_LIBRARY_BUILDS ${name})
 endfunction()
 
 function(zorv_fault_library name directory)
