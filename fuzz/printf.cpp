@@ -404,9 +404,8 @@ bool too_wide(const Piece &piece) {
          (piece.width.kind == Amount::STAR && piece.width.star == INT_MIN);
 }
 
-// Appends the text of a piece; 0 when the piece fails the call.  A %n
-// directive gets the count of the characters before it in its place in
-// counts_before.
+// Appends the text of a piece; 0 when the piece fails the call.  For a %n
+// directive, sets count_before to the count of the characters before it.
 int append_piece_text(std::string &out, Piece &piece, size_t &count_before) {
   if (too_wide(piece)) return 0;
   if (piece.kind == Piece::PERCENT) {

@@ -16,11 +16,12 @@
 // report aborts, which the fuzzer takes as a crash); after each operation
 // the tracker's list holds exactly the live blocks, newest first, each
 // with its size, and a reallocated block keeps its bytes.  An end
-// operation then runs in a child process, since the tracker reports by
-// aborting: either tests_memory_end(), whose leak report must count the
-// blocks left live (and which must be silent with none), or a write that
-// flips one byte of a guard word next to a block followed by the release of
-// that block, which must be reported with the tracker's message.
+// operation is performed by a child process that replays the input, since
+// the tracker reports by aborting: either tests_memory_end(), whose leak
+// report must count the blocks left live (and which must be silent with
+// none), or a write that flips one byte of a guard word next to a block
+// followed by the release of that block, which must be reported with the
+// tracker's message.
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -42,7 +43,8 @@ constexpr size_t MAX_SIZE = 4096;
 constexpr size_t MAX_BLOCKS = 64;
 
 // The operations by the first of their byte values (modulo 64).  The end,
-// which runs a child process and so is slow, has one value in 64.
+// which runs a child process and so is slower than the others, has one
+// value in 64.
 constexpr uint8_t REALLOCATE = 16, FREE = 28, FREE_NOSIZE = 38, WRITE = 44, END = 63;
 
 // A live block and the bytes it must hold.
@@ -89,7 +91,7 @@ void release(size_t index, bool sized) {
   blocks.erase(blocks.begin() + static_cast<ptrdiff_t>(index));
 }
 
-void write(Block &block, FuzzInput &in) {
+void fill(Block &block, FuzzInput &in) {
   const size_t size = block.bytes.size();
   const size_t offset = take_unsigned(in, 2) % size;
   const size_t length = take_unsigned(in, 2) % (size - offset) + 1;
@@ -144,67 +146,45 @@ void overrun_and_release(const Overrun &overrun) {
   }
 }
 
-void end_run(const Overrun &) { tests_memory_end(); }
+// The end of a sequence, and what the tracker must write for it.
+struct End {
+  bool overrun;  // else the leak report
+  Overrun what;
+  std::string expected;
+};
 
-// Runs action(overrun) in a child process, where abort() ends the process
-// (in this one the fuzzer would take it as a crash), and checks that the
-// child wrote exactly expected to its standard error and ended as it should:
-// by SIGABRT when expected is not empty, else by returning from the action.
-void expect_in_child(void (*action)(const Overrun &), const Overrun &overrun, const std::string &expected) {
-  int pipe_ends[2];
-  if (pipe(pipe_ends) != 0) report("no pipe");
-  const pid_t child = fork();
-  if (child < 0) report("no child process");
-  if (child == 0) {
-    std::signal(SIGABRT, SIG_DFL);
-    dup2(pipe_ends[1], STDERR_FILENO);
-    close(pipe_ends[0]);
-    action(overrun);
-    _exit(0);
-  }
-  close(pipe_ends[1]);
-  std::string written;
-  char buffer[256];
-  for (ssize_t count; (count = read(pipe_ends[0], buffer, sizeof buffer)) > 0;) written.append(buffer, count);
-  close(pipe_ends[0]);
-  int status = 0;
-  if (waitpid(child, &status, 0) != child) report("the child process was lost");
-  const bool ended_as_expected = expected.empty() ? WIFEXITED(status) && WEXITSTATUS(status) == 0
-                                                  : WIFSIGNALED(status) && WTERMSIG(status) == SIGABRT;
-  if (written != expected || !ended_as_expected) {
-    std::fprintf(stderr, "expected: \"%s\"\nwritten:  \"%s\" (status %d)\n", expected.c_str(), written.c_str(), status);
-    report("the tracker's report in the child process is not the one expected");
-  }
-}
-
-// The end of a sequence: the leak report, or an overrun of a live block.
-void check_end(FuzzInput &in) {
+End take_end(FuzzInput &in) {
+  End end{false, {}, ""};
   if (take_byte(in) % 2 == 0 || blocks.empty()) {
-    const std::string leaks =
-        "tests_memory_end(): not all memory freed\n    " + std::to_string(blocks.size()) + " blocks remaining\n";
-    expect_in_child(end_run, Overrun{}, blocks.empty() ? "" : leaks);
-    return;
+    if (!blocks.empty())
+      end.expected =
+          "tests_memory_end(): not all memory freed\n    " + std::to_string(blocks.size()) + " blocks remaining\n";
+    return end;
   }
-  const Overrun overrun = take_overrun(in);
-  const std::string where = overrun.release == Release::REALLOCATE ? "in realloc" : "in free";
-  expect_in_child(overrun_and_release, overrun,
-                  where + ": redzone clobbered " + (overrun.after ? "after" : "before") + " block\n");
+  end.overrun = true;
+  end.what = take_overrun(in);
+  end.expected = std::string(end.what.release == Release::REALLOCATE ? "in realloc" : "in free") +
+                 ": redzone clobbered " + (end.what.after ? "after" : "before") + " block\n";
+  return end;
 }
 
-}  // namespace
+void check_in_child(const uint8_t *data, size_t size, const std::string &expected);
 
-extern "C" int LLVMFuzzerInitialize(int *, char ***) {
-  tests_memory_start();
-  return 0;
-}
-
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
+// Runs the operations of an input.  Its end is performed in a child process
+// (in_child) and checked here against what the child did.
+void run(const uint8_t *data, size_t size, bool in_child) {
   FuzzInput in{data, size};
   while (in.size > 0) {
     const uint8_t operation = take_byte(in) % 64;
     if (operation == END) {
-      check_end(in);
-      break;
+      const End end = take_end(in);
+      if (!in_child)
+        check_in_child(data, size, end.expected);
+      else if (end.overrun)
+        overrun_and_release(end.what);
+      else
+        tests_memory_end();
+      return;
     }
     if (operation < REALLOCATE) {
       if (blocks.size() < MAX_BLOCKS) allocate(take_size(in));
@@ -215,10 +195,120 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
       else if (operation < WRITE)
         release(index, operation < FREE_NOSIZE);
       else
-        write(blocks[index], in);
+        fill(blocks[index], in);
     }
     check_list();
   }
+}
+
+// ---- Child processes ----
+//
+// The tracker reports by aborting, which in this process the fuzzer would
+// take as a crash, so the end of a sequence runs in a child that replays
+// the whole input.  A fork of the fuzzer would make it pay a copy-on-write
+// page fault for every page it touches afterwards, slower by far than the
+// rest of the target; so the children are forked by a helper process,
+// forked once at the start while the fuzzer is small, which takes inputs
+// on one pipe and answers on another with how the child ended (waitpid's
+// status) and what it wrote to its standard error.
+
+bool read_exactly(int fd, void *data, size_t size) {
+  for (auto *at = static_cast<char *>(data); size > 0;) {
+    const ssize_t count = read(fd, at, size);
+    if (count <= 0) return false;
+    at += count;
+    size -= static_cast<size_t>(count);
+  }
+  return true;
+}
+
+bool write_all(int fd, const void *data, size_t size) {
+  for (auto *at = static_cast<const char *>(data); size > 0;) {
+    const ssize_t count = write(fd, at, size);
+    if (count <= 0) return false;
+    at += count;
+    size -= static_cast<size_t>(count);
+  }
+  return true;
+}
+
+int helper_requests = -1, helper_replies = -1;
+
+[[noreturn]] void serve_requests(int requests, int replies) {
+  for (uint64_t size; read_exactly(requests, &size, sizeof size);) {
+    std::vector<uint8_t> input(size);
+    int error_pipe[2];
+    if (!read_exactly(requests, input.data(), size) || pipe(error_pipe) != 0) break;
+    const pid_t child = fork();
+    if (child == 0) {
+      dup2(error_pipe[1], STDERR_FILENO);
+      close(error_pipe[0]);
+      run(input.data(), size, true);
+      _exit(0);
+    }
+    close(error_pipe[1]);
+    std::string written;
+    char buffer[256];
+    for (ssize_t count; (count = read(error_pipe[0], buffer, sizeof buffer)) > 0;) written.append(buffer, count);
+    close(error_pipe[0]);
+    int status = -1;
+    if (child > 0) waitpid(child, &status, 0);
+    const uint64_t length = written.size();
+    if (!write_all(replies, &status, sizeof status) || !write_all(replies, &length, sizeof length) ||
+        !write_all(replies, written.data(), length))
+      break;
+  }
+  _exit(0);
+}
+
+void start_helper() {
+  int requests[2], replies[2];
+  if (pipe(requests) != 0 || pipe(replies) != 0) report("no pipes for the helper process");
+  const pid_t helper = fork();
+  if (helper < 0) report("no helper process");
+  if (helper == 0) {
+    close(requests[1]);
+    close(replies[0]);
+    std::signal(SIGABRT, SIG_DFL);
+    serve_requests(requests[0], replies[1]);
+  }
+  close(requests[0]);
+  close(replies[1]);
+  helper_requests = requests[1];
+  helper_replies = replies[0];
+}
+
+// Has a child replay the input and checks that it wrote exactly expected
+// to its standard error and ended as it should: by SIGABRT when expected is
+// not empty, else by finishing the input.
+void check_in_child(const uint8_t *data, size_t size, const std::string &expected) {
+  const uint64_t length = size;
+  int status = 0;
+  uint64_t written_length = 0;
+  if (!write_all(helper_requests, &length, sizeof length) || !write_all(helper_requests, data, size) ||
+      !read_exactly(helper_replies, &status, sizeof status) ||
+      !read_exactly(helper_replies, &written_length, sizeof written_length))
+    report("the helper process is gone");
+  std::string written(written_length, '\0');
+  if (!read_exactly(helper_replies, written.data(), written_length)) report("the helper process is gone");
+  const bool ended_as_expected = expected.empty() ? WIFEXITED(status) && WEXITSTATUS(status) == 0
+                                                  : WIFSIGNALED(status) && WTERMSIG(status) == SIGABRT;
+  if (written != expected || !ended_as_expected) {
+    std::fprintf(stderr, "expected: \"%s\"\nwritten:  \"%s\" (status %d)\n", expected.c_str(), written.c_str(), status);
+    report("the tracker's report in the child process is not the one expected");
+  }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int *, char ***) {
+  tests_memory_start();
+  start_helper();
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
+  run(data, size, false);
   while (!blocks.empty()) release(blocks.size() - 1, true);
   if (tests_memory_list != nullptr) report("blocks are left in the tracker's list");
   // Gives back the list's own memory too: libFuzzer looks for leaks in any
