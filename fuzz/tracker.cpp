@@ -26,6 +26,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <csignal>
 #include <cstdint>
 #include <cstdio>
@@ -212,9 +213,25 @@ void run(const uint8_t *data, size_t size, bool in_child) {
 // on one pipe and answers on another with how the child ended (waitpid's
 // status) and what it wrote to its standard error.
 
+// read() and write(), again after a signal: the fuzzer's timer sends
+// SIGALRM every few seconds.
+ssize_t read_again(int fd, void *data, size_t size) {
+  ssize_t count;
+  do count = read(fd, data, size);
+  while (count < 0 && errno == EINTR);
+  return count;
+}
+
+ssize_t write_again(int fd, const void *data, size_t size) {
+  ssize_t count;
+  do count = write(fd, data, size);
+  while (count < 0 && errno == EINTR);
+  return count;
+}
+
 bool read_exactly(int fd, void *data, size_t size) {
   for (auto *at = static_cast<char *>(data); size > 0;) {
-    const ssize_t count = read(fd, at, size);
+    const ssize_t count = read_again(fd, at, size);
     if (count <= 0) return false;
     at += count;
     size -= static_cast<size_t>(count);
@@ -224,7 +241,7 @@ bool read_exactly(int fd, void *data, size_t size) {
 
 bool write_all(int fd, const void *data, size_t size) {
   for (auto *at = static_cast<const char *>(data); size > 0;) {
-    const ssize_t count = write(fd, at, size);
+    const ssize_t count = write_again(fd, at, size);
     if (count <= 0) return false;
     at += count;
     size -= static_cast<size_t>(count);
@@ -249,7 +266,7 @@ int helper_requests = -1, helper_replies = -1;
     close(error_pipe[1]);
     std::string written;
     char buffer[256];
-    for (ssize_t count; (count = read(error_pipe[0], buffer, sizeof buffer)) > 0;) written.append(buffer, count);
+    for (ssize_t count; (count = read_again(error_pipe[0], buffer, sizeof buffer)) > 0;) written.append(buffer, count);
     close(error_pipe[0]);
     int status = -1;
     if (child > 0) waitpid(child, &status, 0);
