@@ -41,6 +41,14 @@ else()
 endif()
 file(CONFIGURE OUTPUT ${ZORV_EXPORTS_FILE} CONTENT "${exports_text}" @ONLY)
 
+# A fuzz configuration (ZORV_FUZZ, see fuzz/CMakeLists.txt) compiles all
+# library code, in every build of the library, with libFuzzer's coverage
+# instrumentation and the sanitizers, so that the fuzzers are steered by the
+# library's own branches whichever build they run on.  The programs that link
+# a build get the sanitizers' run time from it.
+set(ZORV_FUZZ_INSTRUMENTATION
+  -fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
+
 # The settings of every compile of library code: the interface header, the
 # library's internal one, exports marked as such, all else hidden.
 function(zorv_library_settings target)
@@ -48,6 +56,10 @@ function(zorv_library_settings target)
     $<INSTALL_INTERFACE:${CMAKE_INSTALL_INCLUDEDIR}> PRIVATE ${ZORV_SOURCE_DIR})
   target_compile_definitions(${target} PRIVATE ZORV_BUILDING)
   set_target_properties(${target} PROPERTIES CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
+  if(ZORV_FUZZ)
+    target_compile_options(${target} PRIVATE ${ZORV_FUZZ_INSTRUMENTATION})
+    target_link_options(${target} PUBLIC ${ZORV_FUZZ_INSTRUMENTATION})
+  endif()
 endfunction()
 
 set(ZORV_STEMS)

@@ -10,6 +10,10 @@ set(ZORV_FAULTS_SOURCE_DIR ${PROJECT_SOURCE_DIR}/tests/faults)
 set(ZORV_FAULTS_DIR ${PROJECT_BINARY_DIR}/faults)
 set(ZORV_PORTABLE_DIR ${PROJECT_BINARY_DIR}/variants/portable)
 
+# The directories above are set for every directory that includes this
+# module; the builds and functions below are made once, by the first.
+include_guard(GLOBAL)
+
 # Builds with one deliberate fault each, which the checks and the reference
 # arithmetic must catch.
 zorv_library(zorv_fault_addaddmul ${ZORV_FAULTS_DIR}/addaddmul
