@@ -189,8 +189,8 @@ Pair take_pair(FuzzInput &in, mp_size_t n) {
   return {std::move(first), std::move(second)};
 }
 
-void fuzz_toom(FuzzInput &in, mp_size_t pieces, void (*check)(int32_t test, mp_srcptr ap, mp_srcptr bp, mp_size_t n)) {
-  const mp_size_t n = take_toom_size(in, pieces);
+// Two vectors of n limbs, the second decoded after the first.
+void fuzz_pair(FuzzInput &in, mp_size_t n, void (*check)(int32_t test, mp_srcptr s1, mp_srcptr s2, mp_size_t n)) {
   const Pair operands = take_pair(in, n);
   check(0, operands.first.data(), operands.second.data(), n);
 }
@@ -201,13 +201,6 @@ void fuzz_shift(FuzzInput &in,
   const uint32_t cnt = take_count(in);
   const mp_size_t distance = take_distance(in, n);
   check(0, take_vector(in, n, {}).data(), n, cnt, distance);
-}
-
-void fuzz_two_vectors(FuzzInput &in, mp_size_t least,
-                      void (*check)(int32_t test, mp_srcptr s1, mp_srcptr s2, mp_size_t n)) {
-  const mp_size_t n = take_size(in, least);
-  const Pair operands = take_pair(in, n);
-  check(0, operands.first.data(), operands.second.data(), n);
 }
 
 void fuzz_vector_and_limb(FuzzInput &in, void (*check)(int32_t test, mp_srcptr s1, mp_size_t n, mp_limb_t s2)) {
@@ -265,18 +258,6 @@ void fuzz_sbpi1_bdiv_q(FuzzInput &in) {
   check_sbpi1_bdiv_q(0, np.data(), nn, dp.data(), dn);
 }
 
-void fuzz_add_n(FuzzInput &in) { fuzz_two_vectors(in, 1, check_add_n); }
-void fuzz_sub_n(FuzzInput &in) { fuzz_two_vectors(in, 1, check_sub_n); }
-void fuzz_add_1(FuzzInput &in) { fuzz_vector_and_limb(in, check_add_1); }
-void fuzz_sub_1(FuzzInput &in) { fuzz_vector_and_limb(in, check_sub_1); }
-void fuzz_lshift(FuzzInput &in) { fuzz_shift(in, check_lshift); }
-void fuzz_rshift(FuzzInput &in) { fuzz_shift(in, check_rshift); }
-void fuzz_cmp(FuzzInput &in) { fuzz_two_vectors(in, 0, check_cmp); }
-void fuzz_toom22_mul(FuzzInput &in) { fuzz_toom(in, 2, check_toom22_mul); }
-void fuzz_toom33_mul(FuzzInput &in) { fuzz_toom(in, 3, check_toom33_mul); }
-void fuzz_toom44_mul(FuzzInput &in) { fuzz_toom(in, 4, check_toom44_mul); }
-void fuzz_toom6h_mul(FuzzInput &in) { fuzz_toom(in, 6, check_toom6h_mul); }
-
 struct FuzzedRoutine {
   const char *name;
   void (*fuzz)(FuzzInput &in);
@@ -285,23 +266,23 @@ struct FuzzedRoutine {
 // In the order of the routine byte (see the top of the file).
 constexpr FuzzedRoutine ROUTINES[] = {
     {"addaddmul_1msb0", fuzz_addaddmul_1msb0},
-    {"add_n", fuzz_add_n},
-    {"sub_n", fuzz_sub_n},
-    {"add_1", fuzz_add_1},
-    {"sub_1", fuzz_sub_1},
+    {"add_n", [](FuzzInput &in) { fuzz_pair(in, take_size(in, 1), check_add_n); }},
+    {"sub_n", [](FuzzInput &in) { fuzz_pair(in, take_size(in, 1), check_sub_n); }},
+    {"add_1", [](FuzzInput &in) { fuzz_vector_and_limb(in, check_add_1); }},
+    {"sub_1", [](FuzzInput &in) { fuzz_vector_and_limb(in, check_sub_1); }},
     {"mul_1", fuzz_mul_1},
     {"addmul_1", fuzz_addmul_1},
-    {"lshift", fuzz_lshift},
-    {"rshift", fuzz_rshift},
-    {"cmp", fuzz_cmp},
+    {"lshift", [](FuzzInput &in) { fuzz_shift(in, check_lshift); }},
+    {"rshift", [](FuzzInput &in) { fuzz_shift(in, check_rshift); }},
+    {"cmp", [](FuzzInput &in) { fuzz_pair(in, take_size(in, 0), check_cmp); }},
     {"zero_p", fuzz_zero_p},
     {"copyi", fuzz_copyi},
     {"mod_1", fuzz_mod_1},
     {"sbpi1_bdiv_q", fuzz_sbpi1_bdiv_q},
-    {"toom22_mul", fuzz_toom22_mul},
-    {"toom33_mul", fuzz_toom33_mul},
-    {"toom44_mul", fuzz_toom44_mul},
-    {"toom6h_mul", fuzz_toom6h_mul},
+    {"toom22_mul", [](FuzzInput &in) { fuzz_pair(in, take_toom_size(in, 2), check_toom22_mul); }},
+    {"toom33_mul", [](FuzzInput &in) { fuzz_pair(in, take_toom_size(in, 3), check_toom33_mul); }},
+    {"toom44_mul", [](FuzzInput &in) { fuzz_pair(in, take_toom_size(in, 4), check_toom44_mul); }},
+    {"toom6h_mul", [](FuzzInput &in) { fuzz_pair(in, take_toom_size(in, 6), check_toom6h_mul); }},
 };
 constexpr size_t ROUTINE_COUNT = std::size(ROUTINES);
 
