@@ -7,6 +7,7 @@
 
 #include "refmpn/refmpn.h"
 #include "support/misc.h"
+#include "zorv/tuning.h"
 
 int run_cases(int32_t cases, void (*one_case)(zorv_randstate_ptr rands, int32_t test)) {
   tests_start();
@@ -59,21 +60,25 @@ namespace {
 
 // The sizes of the Toom cases for the given number of pieces, in order.
 // The library multiplies a piece of s limbs, and an evaluated piece of
-// s + 1, by schoolbook rows below 22 limbs, by Karatsuba below 250 and by
-// the 6-way splitting above; a routine splits n limbs into pieces of
-// ceil(n / pieces), and not at all up to (pieces - 1)^2.  So: every size up
-// to 48; for each piece size s around 22 and 250 the sizes whose top piece
-// is whole and whose top piece is one limb; 3000; and, up to 4500 limbs,
-// the sizes whose pieces are split in six into pieces of 249 and 250 limbs.
+// s + 1, by schoolbook rows below KARATSUBA_THRESHOLD limbs, by Karatsuba
+// below TOOM6_THRESHOLD and by the 6-way splitting above (zorv/tuning.h); a
+// routine splits n limbs into pieces of ceil(n / pieces), and not at all up
+// to (pieces - 1)^2.  So: every size up to 48; for each piece size s around
+// the two thresholds the sizes whose top piece is whole and whose top piece
+// is one limb; 3000; and, up to 4500 limbs, the sizes whose pieces are split
+// in six into pieces of TOOM6_THRESHOLD - 1 and TOOM6_THRESHOLD limbs.
 std::vector<mp_size_t> toom_sizes(int pieces) {
+  using zorv::KARATSUBA_THRESHOLD, zorv::TOOM6_THRESHOLD;
   std::vector<mp_size_t> sizes;
   for (mp_size_t n = 0; n <= 48; n++) sizes.push_back(n);
-  for (const mp_size_t s : {20, 21, 22, 23, 248, 249, 250, 251}) {
-    sizes.push_back(pieces * s);
-    sizes.push_back(pieces * (s - 1) + 1);
+  for (const mp_size_t threshold : {KARATSUBA_THRESHOLD, TOOM6_THRESHOLD}) {
+    for (mp_size_t s = threshold - 2; s <= threshold + 1; s++) {
+      sizes.push_back(pieces * s);
+      sizes.push_back(pieces * (s - 1) + 1);
+    }
   }
   sizes.push_back(3000);
-  for (const mp_size_t s : {6 * 249 - 5, 6 * 250 - 5})
+  for (const mp_size_t s : {6 * (TOOM6_THRESHOLD - 1) - 5, 6 * TOOM6_THRESHOLD - 5})
     if (pieces * s <= 4500) sizes.push_back(pieces * s);
   std::sort(sizes.begin(), sizes.end());
   sizes.erase(std::unique(sizes.begin(), sizes.end()), sizes.end());

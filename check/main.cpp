@@ -1,5 +1,12 @@
 // Checks __zorvn_addaddmul_1msb0, {a, n}·u + {b, n}·v in one pass, against
 // __zorvn_mul_1 followed by __zorvn_addmul_1 on 10000 random cases.
+//
+// Unlike the other check programs, this one does not go through the checks'
+// shared layer (check/limb_checks.h): its oracle (the library's own two
+// routines, compared with __zorvn_cmp), its seven-line dump and the order of
+// its draws are fixed, and other programs and tests rely on them.  Its
+// routine's placements (guard limbs, rp on either operand, both operands one
+// vector) are checked through check_addaddmul_1msb0, which fuzz-limbs calls.
 #include <cstdio>
 #include <cstdlib>
 

@@ -2,14 +2,14 @@
 # Windows, lib/ elsewhere), its header, the check support library with its
 # headers laid out as a check includes them here ("support/misc.h",
 # "refmpn/refmpn.h", "check/....h"), the check programs, a CMake package
-# (zorv::zorv, zorv::checksupport) and a pkg-config file.  Every path in
+# (zorv::zorv, zorv::checksupport, zorv::refmpn) and a pkg-config file.  Every path in
 # them is relative to where they lie, so the installed tree can be moved.
 # Nothing of the tests, the benchmarks or the test builds of the library.
 include(CMakePackageConfigHelpers)
 set(ZORV_PACKAGE_DIR ${CMAKE_INSTALL_LIBDIR}/cmake/zorv)
 set(ZORV_PKGCONFIG_DIR ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
 
-install(TARGETS zorv checksupport EXPORT zorvTargets
+install(TARGETS zorv refmpn checksupport EXPORT zorvTargets
   RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR}
   LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}
   ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR})

@@ -46,8 +46,7 @@ file(CONFIGURE OUTPUT ${ZORV_EXPORTS_FILE} CONTENT "${exports_text}" @ONLY)
 # instrumentation and the sanitizers, so that the fuzzers are steered by the
 # library's own branches whichever build they run on.  The programs that link
 # a build get the sanitizers' run time from it.
-set(ZORV_FUZZ_INSTRUMENTATION
-  -fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
+set(ZORV_FUZZ_INSTRUMENTATION -fsanitize=fuzzer-no-link ${ZORV_SANITIZER_FLAGS})
 
 # The settings of every compile of library code: the interface header, the
 # library's internal one, exports marked as such, all else hidden.
@@ -59,6 +58,11 @@ function(zorv_library_settings target)
   if(ZORV_FUZZ)
     target_compile_options(${target} PRIVATE ${ZORV_FUZZ_INSTRUMENTATION})
     target_link_options(${target} PUBLIC ${ZORV_FUZZ_INSTRUMENTATION})
+  endif()
+  # The tables of zorv/tables.cpp are computed while compiling, in more
+  # steps than Clang allows a constant evaluation by default.
+  if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+    target_compile_options(${target} PRIVATE -fconstexpr-steps=20000000)
   endif()
 endfunction()
 
@@ -107,9 +111,3 @@ function(zorv_fault_library name directory)
   target_compile_definitions(${name}_replaced PRIVATE ${ARG_ROUTINE}=${ARG_ROUTINE}_replaced)
   zorv_library(${name} ${directory} WITHOUT ${ARG_IN} SOURCES $<TARGET_OBJECTS:${name}_replaced> ${ARG_FAULT})
 endfunction()
-
-# The tables of zorv/tables.cpp are computed while compiling, in more steps
-# than Clang allows a constant evaluation by default.
-if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
-  target_compile_options(zorv_tables_object PRIVATE -fconstexpr-steps=20000000)
-endif()

@@ -1,5 +1,6 @@
 # The test builds of the library, each in a directory of its own under the
-# library's own file name, and the means to put one under a program.
+# library's own file name, and the means to put one under a program.  Made
+# once, from the top-level list, for the tests and the fuzz targets.
 #
 # Linux: a program finds the library through its RUNPATH, which
 # LD_LIBRARY_PATH overrides.  Windows takes the libzorv-10.dll of a
@@ -10,53 +11,27 @@ set(ZORV_FAULTS_SOURCE_DIR ${PROJECT_SOURCE_DIR}/tests/faults)
 set(ZORV_FAULTS_DIR ${PROJECT_BINARY_DIR}/faults)
 set(ZORV_PORTABLE_DIR ${PROJECT_BINARY_DIR}/variants/portable)
 
-# The directories above are set for every directory that includes this
-# module; the builds and functions below are made once, by the first.
-include_guard(GLOBAL)
-
 # Builds with one deliberate fault each, which the checks and the reference
-# arithmetic must catch.
-zorv_library(zorv_fault_addaddmul ${ZORV_FAULTS_DIR}/addaddmul
-  WITHOUT addaddmul SOURCES ${ZORV_FAULTS_SOURCE_DIR}/addaddmul_high_limb.cpp)
+# arithmetic must catch: a version other than the header's, Toom products
+# that come back wrong, and for each fault of a checked routine
+# (check/CMakeLists.txt) the library with that routine replaced, in
+# ${ZORV_FAULTS_DIR}/<fault>.
 zorv_library(zorv_fault_version ${ZORV_FAULTS_DIR}/version
   WITHOUT version SOURCES ${ZORV_FAULTS_SOURCE_DIR}/version_other.cpp)
 zorv_library(zorv_fault_toom ${ZORV_FAULTS_DIR}/toom
   WITHOUT toom SOURCES ${ZORV_FAULTS_SOURCE_DIR}/toom_wrong_product.cpp)
-
-# For each routine that a check program checks, a build in which that
-# routine alone has a fault that random limbs seldom reach, in
-# ${ZORV_FAULTS_DIR}/<routine>: routine, the stem of its source in zorv/,
-# and the fault's source in tests/faults.
-set(ZORV_ROUTINE_FAULTS
-  add_n:add:add_n_carry_through_ones
-  sub_n:add:sub_n_borrow_through_equal
-  add_1:add:add_1_short_carry
-  sub_1:add:sub_1_short_borrow
-  cmp:add:cmp_lowest_limb
-  zero_p:add:zero_p_top_limb
-  copyi:add:copyi_size_45
-  mul_1:mul:mul_1_all_ones
-  addmul_1:mul:addmul_1_carry_past_ones
-  lshift:shift:lshift_count_63
-  rshift:shift:rshift_count_1
-  mod_1:div:mod_1_divisor_1
-  sbpi1_bdiv_q:div:sbpi1_bdiv_q_lost_borrow
-  toom22_mul:toom:toom22_mul_size_44
-  toom33_mul:toom:toom33_mul_size_5
-  toom44_mul:toom:toom44_mul_size_10
-  toom6h_mul:toom:toom6h_mul_size_1495)
-foreach(entry ${ZORV_ROUTINE_FAULTS})
-  string(REPLACE ":" ";" parts ${entry})
-  list(GET parts 0 routine)
-  list(GET parts 1 stem)
-  list(GET parts 2 fault)
-  zorv_fault_library(zorv_fault_${routine} ${ZORV_FAULTS_DIR}/${routine}
+get_property(faults GLOBAL PROPERTY ZORV_CHECKED_FAULTS)
+foreach(fault ${faults})
+  get_property(routine GLOBAL PROPERTY ZORV_FAULT_${fault}_ROUTINE)
+  get_property(stem GLOBAL PROPERTY ZORV_FAULT_${fault}_STEM)
+  zorv_fault_library(zorv_fault_${fault} ${ZORV_FAULTS_DIR}/${fault}
     ROUTINE __zorvn_${routine} IN ${stem} FAULT ${ZORV_FAULTS_SOURCE_DIR}/${fault}.cpp)
 endforeach()
 
-# The library without its assembly loops, so that the portable C++ paths are
-# checked on machines that would otherwise take the fast ones.
-zorv_library(zorv_portable ${ZORV_PORTABLE_DIR} WITHOUT addaddmul SOURCES ${ZORV_SOURCE_DIR}/addaddmul.cpp)
+# The library with every source compiled again without its assembly
+# (ZORV_NO_ASM), so that the portable paths are checked on machines that
+# would otherwise take the fast ones.
+zorv_library(zorv_portable ${ZORV_PORTABLE_DIR} WITHOUT ${ZORV_STEMS} SOURCES ${ZORV_SOURCES})
 target_compile_definitions(zorv_portable PRIVATE ZORV_NO_ASM)
 
 # copy_beside(TARGET DIRECTORY): on Windows, a copy of the program TARGET in

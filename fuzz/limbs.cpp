@@ -30,10 +30,11 @@
 // - A Toom size is read as the routine splits it into k pieces (2, 3, 4 or
 //   6): a byte s, the size of the pieces, and a byte t modulo k, the limbs
 //   that the top piece is short of s; n = k·s - t, or 0 for s = 0.  So the
-//   piece sizes at which the library changes its method (22 and 250) and
-//   the sizes too short to split are each one byte away, and n goes up to
-//   255·k limbs (1530 for toom6h_mul: past the sizes near 1500 at which its
-//   pieces, and the evaluated pieces a limb longer, reach 250 limbs).
+//   piece sizes at which the library changes its method (the thresholds of
+//   zorv/tuning.h) and the sizes too short to split are each one byte away,
+//   and n goes up to 255·k limbs (1530 for toom6h_mul: past the sizes at
+//   which its pieces, and the evaluated pieces a limb longer, reach the
+//   6-way threshold).
 // - A count is a byte modulo 64, 0 read as 1; a distance is 1 plus a byte
 //   modulo n (1 for n = 0).
 // - A vector of n limbs is a sequence of runs that fill it from the bottom.
@@ -66,6 +67,7 @@
 
 #include "check/limb_checks.h"
 #include "fuzz/fuzz.h"
+#include "zorv/tuning.h"
 
 namespace {
 
@@ -96,7 +98,9 @@ using Limbs = std::vector<mp_limb_t>;
 mp_size_t take_size(FuzzInput &in, mp_size_t least) { return std::max(mp_size_t{take_byte(in)}, least); }
 
 // n = pieces·s - t from a byte s and a byte t modulo pieces (0 for s = 0):
-// every n from 0 to 255·pieces, with the piece size one byte of its own.
+// every n from 0 to 255·pieces, with the piece size one byte of its own,
+// which reaches past both of the library's thresholds.
+static_assert(zorv::KARATSUBA_THRESHOLD < 255 && zorv::TOOM6_THRESHOLD < 255);
 mp_size_t take_toom_size(FuzzInput &in, mp_size_t pieces) {
   const mp_size_t piece = take_byte(in);
   const mp_size_t short_of_pieces = take_byte(in) % pieces;

@@ -2,7 +2,6 @@
 #include <cstdlib>
 
 #include "refmpn/refmpn.h"
-#include "support/misc.h"
 
 namespace {
 
@@ -69,6 +68,11 @@ mp_ptr refmpn_memdup_limbs(mp_srcptr ptr, mp_size_t size) {
   mp_ptr p = refmpn_malloc_limbs(size);
   for (mp_size_t i = 0; i < size; i++) p[i] = ptr[i];
   return p;
+}
+
+void *align_pointer(void *ptr, size_t alignment) {
+  const uintptr_t misalignment = reinterpret_cast<uintptr_t>(ptr) & (alignment - 1);
+  return misalignment == 0 ? ptr : static_cast<char *>(ptr) + (alignment - misalignment);
 }
 
 mp_ptr refmpn_malloc_limbs_aligned(mp_size_t n, size_t alignment) {

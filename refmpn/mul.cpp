@@ -9,12 +9,6 @@
 
 namespace {
 
-// Shorter-operand lengths from which refmpn_mul uses each Toom routine.
-constexpr mp_size_t MUL_TOOM22_THRESHOLD = 114;
-constexpr mp_size_t MUL_TOOM33_THRESHOLD = 336;
-constexpr mp_size_t MUL_TOOM44_THRESHOLD = 430;
-constexpr mp_size_t MUL_TOOM6H_THRESHOLD = 11520;
-
 // Scratch, in limbs, that __zorvn_toom6h_mul is given for operands of an and
 // bn limbs.  The sum is formed and divided as an unsigned 32-bit number.
 mp_size_t mpn_toom6h_mul_itch(mp_size_t an, mp_size_t bn) {
@@ -23,20 +17,19 @@ mp_size_t mpn_toom6h_mul_itch(mp_size_t an, mp_size_t bn) {
   return 2 * (6 * pieces + 194);
 }
 
-using ToomMul = void (*)(mp_ptr, mp_srcptr, mp_size_t, mp_srcptr, mp_size_t, mp_ptr);
-
 struct ToomChoice {
-  ToomMul mul;
+  RefmpnToomMul mul;
   mp_size_t scratch;  // limbs
 };
 
 // The Toom routine and its scratch size for chunks of vn limbs, from
 // MUL_TOOM22_THRESHOLD on.
 ToomChoice toom_for(mp_size_t vn) {
-  if (vn < MUL_TOOM33_THRESHOLD) return {__zorvn_toom22_mul, 2 * vn + 128};
-  if (vn < MUL_TOOM44_THRESHOLD) return {__zorvn_toom33_mul, 3 * vn + 64};
-  if (vn < MUL_TOOM6H_THRESHOLD) return {__zorvn_toom44_mul, 3 * vn + 64};
-  return {__zorvn_toom6h_mul, mpn_toom6h_mul_itch(vn, vn)};
+  const RefmpnToomMul mul = vn < MUL_TOOM33_THRESHOLD   ? __zorvn_toom22_mul
+                            : vn < MUL_TOOM44_THRESHOLD ? __zorvn_toom33_mul
+                            : vn < MUL_TOOM6H_THRESHOLD ? __zorvn_toom44_mul
+                                                        : __zorvn_toom6h_mul;
+  return {mul, refmpn_toom_scratch(mul, vn)};
 }
 
 // {wp, un + vn} = {up, un}·{vp, vn} for vn >= MUL_TOOM22_THRESHOLD, chunk by
@@ -67,6 +60,12 @@ void mul_by_chunks(mp_ptr wp, mp_srcptr up, mp_size_t un, mp_srcptr vp, mp_size_
 }
 
 }  // namespace
+
+mp_size_t refmpn_toom_scratch(RefmpnToomMul mul, mp_size_t vn) {
+  if (mul == __zorvn_toom22_mul) return 2 * vn + 128;
+  if (mul == __zorvn_toom33_mul || mul == __zorvn_toom44_mul) return 3 * vn + 64;
+  return mpn_toom6h_mul_itch(vn, vn);
+}
 
 void refmpn_mul_basecase(mp_ptr prodp, mp_srcptr up, mp_size_t usize, mp_srcptr vp, mp_size_t vsize) {
   REFMPN_ASSERT(!refmpn_overlap_p(prodp, usize + vsize, up, usize),

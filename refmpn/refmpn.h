@@ -1,6 +1,28 @@
 // The reference arithmetic: plain, independent limb-vector routines that
 // checks use as oracles.  Every precondition is an always-on assertion that
 // reports a fixed text through __zorv_assert_fail.
+//
+// Layers: the library (zorv.h) is below the reference arithmetic, which is
+// below the run support (support/misc.h) and the checks (check/); nothing
+// here calls the run support.
+//
+// Most routines here are plain loops of their own.  These call the library,
+// so none of them may be the oracle of a check of what it calls:
+//   refmpn_sublsh*, refmpn_rsblsh* (every member)   __zorvn_lshift, __zorvn_sub_n
+//   refmpn_rsh1add_n                                __zorvn_rshift, __zorvn_add_n
+//   refmpn_rsh1sub_n                                __zorvn_rshift, __zorvn_sub_n
+//   refmpn_mul, refmpn_mul_n, refmpn_sqr,           __zorvn_toom22_mul, _toom33_mul, _toom44_mul,
+//   refmpn_mullo_n, refmpn_sqrlo, refmpn_mul_any,   _toom6h_mul, from MUL_TOOM22_THRESHOLD limbs on
+//   and through them refmpn_sb_div_qr,
+//   refmpn_tdiv_qr and refmpn_divrem_2
+//   refmpn_invert                                   the products above, __zorvn_sub_1, temporary memory
+//   refmpn_binvert                                  the products above, __zorvn_sbpi1_bdiv_q,
+//                                                   __zorvn_zero_p, __zorv_binvert_limb_table,
+//                                                   temporary memory
+//   refmpn_redc_1                                   __zorvn_add_n
+//   refmpn_mod_34lsub1                              __zorvn_mod_1
+//   refmpn_random, refmpn_random2                   __zorvn_random, __zorvn_random2
+//   refmpn_get_str                                  the table __zorvn_bases (its digit count)
 #ifndef REFMPN_REFMPN_H
 #define REFMPN_REFMPN_H
 
@@ -41,6 +63,9 @@ int refmpn_overlap_fullonly_two_p(mp_srcptr dst, mp_srcptr src1, mp_srcptr src2,
 mp_ptr refmpn_malloc_limbs(mp_size_t size);
 void refmpn_free_limbs(mp_ptr p);
 mp_ptr refmpn_memdup_limbs(mp_srcptr ptr, mp_size_t size);
+// ptr rounded up to a multiple of alignment, a power of two.  (Declared here,
+// below the run support, which offers it to checks through support/misc.h.)
+void *align_pointer(void *ptr, size_t alignment);
 // Room for n limbs at a multiple of alignment bytes, inside a larger block
 // that cannot be released through the returned pointer.
 mp_ptr refmpn_malloc_limbs_aligned(mp_size_t n, size_t alignment);
@@ -283,8 +308,8 @@ mp_limb_t refmpn_lshift_or_copy_any(mp_ptr rp, mp_srcptr sp, mp_size_t size, uin
 
 // Overlaps: the product must be apart from both operands.  That is refused
 // by refmpn_mul_basecase, refmpn_mul_any and the middle products, and by
-// refmpn_mul, refmpn_mul_n and refmpn_sqr below MUL_TOOM22_THRESHOLD (see
-// refmpn/mul.cpp); the chunked product above it does not check.
+// refmpn_mul, refmpn_mul_n and refmpn_sqr below MUL_TOOM22_THRESHOLD
+// (below); the chunked product above it does not check.
 // refmpn_mullo_n and refmpn_sqrlo form the product apart and take any overlap.
 
 // Zeroes {dst, count} for a count already checked not to be negative; a
@@ -298,13 +323,26 @@ mp_limb_t refmpn_lshift_or_copy_any(mp_ptr rp, mp_srcptr sp, mp_size_t size, uin
     }                                                                                              \
   } while (0)
 
+// Shorter-operand lengths from which refmpn_mul hands chunks to each Toom
+// routine.
+constexpr mp_size_t MUL_TOOM22_THRESHOLD = 114;
+constexpr mp_size_t MUL_TOOM33_THRESHOLD = 336;
+constexpr mp_size_t MUL_TOOM44_THRESHOLD = 430;
+constexpr mp_size_t MUL_TOOM6H_THRESHOLD = 11520;
+
+// A Toom product of the library, and the scratch, in limbs, that refmpn_mul
+// gives it for chunks of vn limbs (mul being __zorvn_toom22_mul,
+// __zorvn_toom33_mul, __zorvn_toom44_mul or __zorvn_toom6h_mul).
+using RefmpnToomMul = void (*)(mp_ptr, mp_srcptr, mp_size_t, mp_srcptr, mp_size_t, mp_ptr);
+mp_size_t refmpn_toom_scratch(RefmpnToomMul mul, mp_size_t vn);
+
 // {prodp, usize + vsize} = {up, usize}·{vp, vsize}, usize >= vsize >= 1, by
 // schoolbook rows.
 void refmpn_mul_basecase(mp_ptr prodp, mp_srcptr up, mp_size_t usize, mp_srcptr vp, mp_size_t vsize);
 // {wp, un + vn} = {up, un}·{vp, vn} for un >= vn >= 0.  From vn =
 // MUL_TOOM22_THRESHOLD on, the longer operand is cut into chunks of vn limbs
 // that the library's Toom routines multiply (toom22, then toom33, toom44 and
-// toom6h from the thresholds of those names in refmpn/mul.cpp), and every
+// toom6h from the thresholds of those names above), and every
 // chunk addition is checked.
 void refmpn_mul(mp_ptr wp, mp_srcptr up, mp_size_t un, mp_srcptr vp, mp_size_t vn);
 void refmpn_mul_n(mp_ptr prodp, mp_srcptr up, mp_srcptr vp, mp_size_t size);

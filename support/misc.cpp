@@ -111,8 +111,3 @@ void tests_rand_end() {
     __zorv_randclear(__zorv_rands);
   }
 }
-
-void *align_pointer(void *ptr, size_t alignment) {
-  const uintptr_t misalignment = reinterpret_cast<uintptr_t>(ptr) & (alignment - 1);
-  return misalignment == 0 ? ptr : static_cast<char *>(ptr) + (alignment - misalignment);
-}

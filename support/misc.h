@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "refmpn/refmpn.h"
 #include "zorv.h"
 
 // ---- Run lifecycle and seeding ----
@@ -52,11 +53,6 @@ tests_memory_record **tests_free_find(void *ptr);
 int tests_memory_valid(void *ptr);
 void tests_memory_start();
 void tests_memory_end();
-
-// ---- Utilities ----
-
-// ptr rounded up to a multiple of alignment, a power of two.
-void *align_pointer(void *ptr, size_t alignment);
 
 // ---- Test utilities ----
 

@@ -26,8 +26,22 @@ TEST(RefmpnMul, EveryMethodAgainstSchoolbook) {
   const struct {
     mp_size_t un, vn;
   } shapes[] = {
-      {1, 1},     {5, 3},     {9, 1},     {8, 8},     {113, 113}, {114, 114},  {250, 113}, {250, 114},
-      {335, 335}, {336, 336}, {429, 429}, {430, 430}, {450, 200}, {1000, 430}, {50, 200},  {200, 200},
+      {1, 1},
+      {5, 3},
+      {9, 1},
+      {8, 8},
+      {MUL_TOOM22_THRESHOLD - 1, MUL_TOOM22_THRESHOLD - 1},
+      {MUL_TOOM22_THRESHOLD, MUL_TOOM22_THRESHOLD},
+      {250, MUL_TOOM22_THRESHOLD - 1},
+      {250, MUL_TOOM22_THRESHOLD},
+      {MUL_TOOM33_THRESHOLD - 1, MUL_TOOM33_THRESHOLD - 1},
+      {MUL_TOOM33_THRESHOLD, MUL_TOOM33_THRESHOLD},
+      {MUL_TOOM44_THRESHOLD - 1, MUL_TOOM44_THRESHOLD - 1},
+      {MUL_TOOM44_THRESHOLD, MUL_TOOM44_THRESHOLD},
+      {450, 200},
+      {1000, MUL_TOOM44_THRESHOLD},
+      {50, 200},
+      {200, 200},
   };
   std::mt19937_64 gen(91);
   for (const auto &shape : shapes) {
@@ -39,7 +53,7 @@ TEST(RefmpnMul, EveryMethodAgainstSchoolbook) {
 
 TEST(RefmpnMul, LargestThresholdAgainstSchoolbook) {
   std::mt19937_64 gen(92);
-  for (mp_size_t n : {11519, 11520}) {
+  for (mp_size_t n : {MUL_TOOM6H_THRESHOLD - 1, MUL_TOOM6H_THRESHOLD}) {
     SCOPED_TRACE(testing::Message() << "n " << n);
     const Limbs u = oracle::uniform_limbs(gen, n), v = oracle::uniform_limbs(gen, n);
     EXPECT_EQ(reference_product(u, v), with_guard(oracle::mul(u, v)));
@@ -199,14 +213,14 @@ TEST(RefmpnMulToomFault, EachThresholdPicksItsRoutine) {
     mp_size_t n;
     mp_limb_t tag;  // 0 for the schoolbook product
   } cases[] = {
-      {113, 0},
-      {114, toom_fault::TAG_TOOM22},
-      {335, toom_fault::TAG_TOOM22},
-      {336, toom_fault::TAG_TOOM33},
-      {429, toom_fault::TAG_TOOM33},
-      {430, toom_fault::TAG_TOOM44},
-      {11519, toom_fault::TAG_TOOM44},
-      {11520, toom_fault::TAG_TOOM6H},
+      {MUL_TOOM22_THRESHOLD - 1, 0},
+      {MUL_TOOM22_THRESHOLD, toom_fault::TAG_TOOM22},
+      {MUL_TOOM33_THRESHOLD - 1, toom_fault::TAG_TOOM22},
+      {MUL_TOOM33_THRESHOLD, toom_fault::TAG_TOOM33},
+      {MUL_TOOM44_THRESHOLD - 1, toom_fault::TAG_TOOM33},
+      {MUL_TOOM44_THRESHOLD, toom_fault::TAG_TOOM44},
+      {MUL_TOOM6H_THRESHOLD - 1, toom_fault::TAG_TOOM44},
+      {MUL_TOOM6H_THRESHOLD, toom_fault::TAG_TOOM6H},
   };
   std::mt19937_64 gen(96);
   for (const auto &c : cases) {

@@ -8,26 +8,25 @@
 #include <random>
 #include <vector>
 
+#include "refmpn/refmpn.h"
 #include "tests/oracle.h"
 #include "zorv.h"
+#include "zorv/tuning.h"
 
 namespace {
 
 constexpr mp_size_t GUARD_LIMBS = 8;
 
-using ToomFunction = void (*)(mp_ptr, mp_srcptr, mp_size_t, mp_srcptr, mp_size_t, mp_ptr);
-
 struct Routine {
   const char *name;
-  ToomFunction mul;
-  mp_size_t (*scratch)(mp_size_t n);  // limbs that the reference product passes
+  RefmpnToomMul mul;
 };
 
 const Routine ROUTINES[] = {
-    {"toom22", __zorvn_toom22_mul, [](mp_size_t n) { return 2 * n + 128; }},
-    {"toom33", __zorvn_toom33_mul, [](mp_size_t n) { return 3 * n + 64; }},
-    {"toom44", __zorvn_toom44_mul, [](mp_size_t n) { return 3 * n + 64; }},
-    {"toom6h", __zorvn_toom6h_mul, [](mp_size_t n) { return 12 * (2 * n / 10) + 400; }},
+    {"toom22", __zorvn_toom22_mul},
+    {"toom33", __zorvn_toom33_mul},
+    {"toom44", __zorvn_toom44_mul},
+    {"toom6h", __zorvn_toom6h_mul},
 };
 
 enum class Kind { random, ones, runs, ones_by_random };
@@ -66,7 +65,8 @@ std::pair<Limbs, Limbs> operands(Kind kind, mp_size_t n, std::mt19937_64 &gen) {
 // checks the product, the guards and the operands.
 void check_product(const Routine &routine, const Limbs &a, const Limbs &b) {
   const auto n = static_cast<mp_size_t>(a.size());
-  const mp_size_t scratch_limbs = routine.scratch(n);
+  // The scratch area that the reference product passes.
+  const mp_size_t scratch_limbs = refmpn_toom_scratch(routine.mul, n);
   Limbs result(static_cast<size_t>(2 * n + 2 * GUARD_LIMBS), GUARD);
   Limbs scratch(static_cast<size_t>(scratch_limbs + 2 * GUARD_LIMBS), GUARD);
   const Limbs a_copy = a, b_copy = b;
@@ -86,19 +86,26 @@ void check_product(const Routine &routine, const Limbs &a, const Limbs &b) {
 }
 
 // Sizes that put a product, or the pieces of its first splitting, on both
-// sides of a change of method: the library's schoolbook limit (22) and 6-way
-// limit (250); the reference product's limits between its methods (113/114,
-// 335/336, 429/430); the smallest sizes that 2, 3, 4 and 6 pieces accept
-// (2, 5, 10, 26); 6-way pieces of 249 and 250 limbs (sizes near 1494); and
-// sizes that leave a short top piece.
-const mp_size_t SIZES[] = {1,   2,   3,   4,   5,   6,   7,   9,   10,  11,  21,   22,   23,   25,  26,
-                           27,  37,  43,  44,  45,  63,  64,  65,  101, 113, 114,  249,  250,  251, 335,
-                           336, 429, 430, 499, 500, 501, 743, 744, 745, 997, 1490, 1494, 1495, 1500};
+// sides of a change of method: the library's schoolbook and 6-way limits
+// (zorv/tuning.h); the reference product's limits between its methods
+// (refmpn.h); the smallest sizes that 2, 3, 4 and 6 pieces accept (2, 5, 10,
+// 26); 6-way pieces just below and at the 6-way limit; and sizes that leave a
+// short top piece.
+std::vector<mp_size_t> sizes() {
+  using zorv::KARATSUBA_THRESHOLD, zorv::TOOM6_THRESHOLD;
+  std::vector<mp_size_t> sizes = {1,  2,  3,  4,  5,  6,   7,   9,   10,  11,  25,  26,  27,  37,  43,
+                                  44, 45, 63, 64, 65, 101, 499, 500, 501, 743, 744, 745, 997, 1500};
+  for (const mp_size_t threshold :
+       {KARATSUBA_THRESHOLD, TOOM6_THRESHOLD, MUL_TOOM22_THRESHOLD, MUL_TOOM33_THRESHOLD, MUL_TOOM44_THRESHOLD})
+    sizes.insert(sizes.end(), {threshold - 1, threshold, threshold + 1});
+  sizes.insert(sizes.end(), {6 * (TOOM6_THRESHOLD - 1) - 4, 6 * (TOOM6_THRESHOLD - 1), 6 * TOOM6_THRESHOLD - 5});
+  return sizes;
+}
 
 TEST(Toom, MatchesSchoolbookAtEverySize) {
   std::mt19937_64 gen(20240611);
   for (const Routine &routine : ROUTINES) {
-    for (mp_size_t n : SIZES) {
+    for (mp_size_t n : sizes()) {
       for (Kind kind : {Kind::random, Kind::ones, Kind::runs, Kind::ones_by_random}) {
         SCOPED_TRACE(testing::Message() << routine.name << " n=" << n << " kind=" << static_cast<int>(kind));
         const auto [a, b] = operands(kind, n, gen);

@@ -21,17 +21,18 @@
 #include <initializer_list>
 
 #include "internal.h"
+#include "tuning.h"
 
 namespace {
 
 using zorv::u128;
 
-// Operand sizes, in limbs, from which mul_n uses Karatsuba and the 6-way
-// splitting, measured on x86-64.  The 3- and 4-way splittings were never
-// faster than the better of these two at any size, so mul_n does not use
-// them; they serve the exported routines of their names.
-constexpr mp_size_t KARATSUBA_THRESHOLD = 22;
-constexpr mp_size_t TOOM6_THRESHOLD = 250;
+// mul_n uses Karatsuba and the 6-way splitting from the sizes of tuning.h.
+// The 3- and 4-way splittings were never faster than the better of these two
+// at any size, so mul_n does not use them; they serve the exported routines
+// of their names.
+using zorv::KARATSUBA_THRESHOLD;
+using zorv::TOOM6_THRESHOLD;
 
 // ---- Linear helpers ----
 

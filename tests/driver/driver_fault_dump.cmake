@@ -2,7 +2,7 @@
 # returns, the check dumps the first case and ends abnormally.
 include(${CMAKE_CURRENT_LIST_DIR}/run_check.cmake)
 
-run_check(fault UNSET LIBRARY ${FAULTS}/addaddmul)
+run_check(fault UNSET LIBRARY ${FAULTS}/addaddmul_high_limb)
 expect_aborted("faulty library" "${fault_RESULT}")
 string(REGEX MATCHALL "[^\n]*\n" lines "${fault_ERR}")
 list(LENGTH lines count)

@@ -2,7 +2,7 @@
 # seed is the same on every run and differs from that of another seed, and
 # the seed that a random run prints reproduces that run.
 include(${CMAKE_CURRENT_LIST_DIR}/run_check.cmake)
-set(faulty ${FAULTS}/addaddmul)
+set(faulty ${FAULTS}/addaddmul_high_limb)
 
 run_check(first SEED 12345 LIBRARY ${faulty})
 run_check(again SEED 12345 LIBRARY ${faulty})

@@ -37,15 +37,15 @@ function(run_both what)
   set(windows_ERR "${windows_ERR}" PARENT_SCOPE)
 endfunction()
 
-run_both("default seed" UNSET FAULT addaddmul)
+run_both("default seed" UNSET FAULT addaddmul_high_limb)
 foreach(seed 12345 0x3039 -5 4294967295 4294967296 0xfedcba9876543210 123456789012345678901234567890)
-  run_both("seed ${seed}" SEED ${seed} FAULT addaddmul)
+  run_both("seed ${seed}" SEED ${seed} FAULT addaddmul_high_limb)
 endforeach()
 run_both("other version" UNSET FAULT version)
 
 # On Windows a random run seeds from the time of day: a 32-bit seed, which
 # the build machine's check takes back and draws the same cases from.
-run_check(random SEED 1 LIBRARY ${windows_faults}/addaddmul)
+run_check(random SEED 1 LIBRARY ${windows_faults}/addaddmul_high_limb)
 if(NOT random_OUT MATCHES "^Seed ZORV_CHECK_RANDOMIZE=([0-9]+) \\(include this in bug reports\\)\n$")
   message(FATAL_ERROR "no seed line: '${random_OUT}'")
 endif()
@@ -54,6 +54,6 @@ if(seed GREATER 4294967295)
   message(FATAL_ERROR "time-of-day seed ${seed} is wider than 32 bits")
 endif()
 if(NOT seed STREQUAL "0" AND NOT seed STREQUAL "1")  # these two ask for a random seed again
-  run_both("time-of-day seed ${seed}" SEED ${seed} FAULT addaddmul)
+  run_both("time-of-day seed ${seed}" SEED ${seed} FAULT addaddmul_high_limb)
   expect_equal("time-of-day seed ${seed}: dump of the random run" "${windows_ERR}" "${random_ERR}")
 endif()

@@ -1,0 +1,19 @@
+// The sizes at which the library's products change method, named once here
+// for the library and for the checks, tests and fuzzers that put their cases
+// on both sides of them: retuning the library moves those cases with it.
+#ifndef ZORV_TUNING_H
+#define ZORV_TUNING_H
+
+#include "zorv.h"
+
+namespace zorv {
+
+// Operand sizes, in limbs, from which the products use Karatsuba and the
+// 6-way Toom-Cook splitting, measured on x86-64; below the first they use
+// schoolbook rows.
+constexpr mp_size_t KARATSUBA_THRESHOLD = 22;
+constexpr mp_size_t TOOM6_THRESHOLD = 250;
+
+}  // namespace zorv
+
+#endif
