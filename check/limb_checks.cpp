@@ -80,12 +80,25 @@ const Operand &source(const Case &c, int i) { return c.operands[i + (c.routine->
 
 // Where a run puts the destination: apart from every source (source -1), or
 // offset limbs from the start of a source: on it (0), below it (negative)
-// or above it (positive).
+// or above it (positive).  With shared set, the second source is the first
+// one's vector (both hold the first source's limbs), which a routine of two
+// sources of one size must take.
 struct Placement {
   int source;
   mp_size_t offset;
+  bool shared = false;
 };
 constexpr Placement APART = {-1, 0};
+// Both sources one vector, the destination apart from it or on it.
+constexpr Placement SHARED_APART = {-1, 0, true};
+constexpr Placement SHARED_ON = {0, 0, true};
+
+// The operand that a run passes as operand i of the case: the first source
+// in place of the second one when they share a vector.
+const Operand &passed(const Case &c, Placement placement, int i) {
+  const int second = c.routine->reads_dst ? 2 : 1;
+  return placement.shared && i == second ? c.operands[second - 1] : c.operands[i];
+}
 
 // Offsets in a work area: guard limbs, then each source (with the
 // destination where it overlaps one), the destination when it is apart,
@@ -100,6 +113,10 @@ Layout lay_out(const Case &c, Placement placement) {
   Layout layout{};
   mp_size_t cursor = GUARD_LIMBS;
   for (int i = 0; i < source_count(c); i++) {
+    if (placement.shared && i == 1) {
+      layout.src_at[1] = layout.src_at[0];
+      continue;
+    }
     const mp_size_t n = source(c, i).n;
     if (placement.source == i) {
       const mp_size_t low = std::min(mp_size_t{0}, placement.offset);
@@ -128,13 +145,16 @@ bool equal(mp_srcptr x, mp_srcptr y, mp_size_t n) { return mpn_diff_lowest(x, y,
                        mp_size_t size) {
   std::fprintf(stderr, "ERROR in test %d\n", static_cast<int>(c.test));
   std::fprintf(stderr, "Bad result from %s\n", c.routine->name);
-  for (int i = 0; i < c.operand_count; i++)
-    __zorv_fprintf(stderr, "%s=%Nx\n", c.operands[i].name, c.operands[i].limbs, c.operands[i].n);
+  for (int i = 0; i < c.operand_count; i++) {
+    const Operand &operand = passed(c, placement, i);
+    __zorv_fprintf(stderr, "%s=%Nx\n", c.operands[i].name, operand.limbs, operand.n);
+  }
   for (int i = 0; i < c.shown_count; i++) {
     if (i > 0) std::fputs(", ", stderr);
     __zorv_fprintf(stderr, c.shown[i].format, c.shown[i].value);
   }
   if (c.shown_count > 0) std::fputs("\n", stderr);
+  if (placement.shared) std::fprintf(stderr, "overlap: %s = %s\n", source(c, 1).name, source(c, 0).name);
   if (placement.source >= 0) {
     std::fprintf(stderr, "overlap: %s = %s", c.routine->dst_name, source(c, placement.source).name);
     if (placement.offset != 0)
@@ -155,8 +175,9 @@ void run(const Case &c, Placement placement) {
   refmpn_fill(area, layout.size, CHECK_GUARD);
   Args args = c.args;
   Args ref_args = c.args;  // the operands as the caller gave them
+  const int first_source = routine.reads_dst ? 1 : 0;
   for (int i = 0; i < source_count(c); i++) {
-    const Operand &operand = source(c, i);
+    const Operand &operand = passed(c, placement, first_source + i);
     refmpn_copyi(area + layout.src_at[i], operand.limbs, operand.n);
     args.src[i] = area + layout.src_at[i];
     ref_args.src[i] = operand.limbs;
@@ -225,7 +246,7 @@ void check_pair(const Routine &routine, int32_t test, mp_srcptr s1, mp_srcptr s2
   CHECK_REQUIRE(n >= 1);
   const Operand operands[] = {{"s1", s1, n}, {"s2", s2, n}};
   const Param shown[] = {{"n = %Mu", static_cast<mp_limb_t>(n)}};
-  check({&routine, test, operands, 2, n, {}, shown, 1}, {APART, {0, 0}, {1, 0}});
+  check({&routine, test, operands, 2, n, {}, shown, 1}, {APART, {0, 0}, {1, 0}, SHARED_APART, SHARED_ON});
 }
 
 // The vector and limb of add_1 and sub_1, rp on the vector.
@@ -404,7 +425,7 @@ void check_toom(const Routine &routine, int32_t test, mp_srcptr ap, mp_srcptr bp
   CHECK_REQUIRE(n >= 0);
   const Operand operands[] = {{"ap", ap, n}, {"bp", bp, n}};
   const Param shown[] = {{"n = %Mu", static_cast<mp_limb_t>(n)}};
-  check({&routine, test, operands, 2, 2 * n, {}, shown, 1}, {APART});
+  check({&routine, test, operands, 2, 2 * n, {}, shown, 1}, {APART, SHARED_APART});
 }
 
 }  // namespace
@@ -439,7 +460,8 @@ void check_addaddmul_1msb0(int32_t test, mp_srcptr ap, mp_srcptr bp, mp_size_t n
   CHECK_REQUIRE((u | v) >> 63 == 0);
   const Operand operands[] = {{"op1", ap, n}, {"op2", bp, n}};
   const Param shown[] = {{"u = %Mx", u}, {"v = %Mx", v}};
-  check({&ADDADDMUL_1MSB0, test, operands, 2, n, {.limb = {u, v}}, shown, 2}, {APART, {0, 0}, {1, 0}});
+  check({&ADDADDMUL_1MSB0, test, operands, 2, n, {.limb = {u, v}}, shown, 2},
+        {APART, {0, 0}, {1, 0}, SHARED_APART, SHARED_ON});
 }
 
 void check_lshift(int32_t test, mp_srcptr sp, mp_size_t n, uint32_t cnt, mp_size_t distance) {
@@ -453,7 +475,7 @@ void check_cmp(int32_t test, mp_srcptr x, mp_srcptr y, mp_size_t n) {
   CHECK_REQUIRE(n >= 0);
   const Operand operands[] = {{"x", x, n}, {"y", y, n}};
   const Param shown[] = {{"n = %Mu", static_cast<mp_limb_t>(n)}};
-  check({&CMP, test, operands, 2, 0, {}, shown, 1}, {APART});
+  check({&CMP, test, operands, 2, 0, {}, shown, 1}, {APART, SHARED_APART});
 }
 
 void check_zero_p(int32_t test, mp_srcptr p, mp_size_t n) {

@@ -15,12 +15,17 @@
 //      limbs, not the sources (unless the routine overwrites them);
 //   4. does 1 to 3 again with the destination on each source and, where the
 //      contract in zorv.h allows it, below or above a source by `distance`
-//      limbs, 1 to n (a distance of n puts them side by side).
+//      limbs, 1 to n (a distance of n puts them side by side); and for a
+//      routine of two sources of one size (add_n, sub_n, addaddmul_1msb0,
+//      cmp, the Toom products), with both sources one vector that holds the
+//      first source, the destination apart from it and, where allowed, on it.
 // On the first disagreement it writes a dump to stderr and aborts:
 //   ERROR in test <test>
 //   Bad result from <routine, without its prefix>
 //   <operand>=<hex>            one line per operand, "%Nx"
 //   <param> = <value>, ...     sizes in decimal, limbs "%Mx" (if any)
+//   overlap: <src2> = <src1>   when both sources were one vector (the
+//                              second operand line then shows the first)
 //   overlap: <dst> = <src>[ + k | - k]     when the destination overlapped
 //   wrote outside its result   when step 3 failed
 //   res=<hex>
