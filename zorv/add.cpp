@@ -121,9 +121,41 @@ void copyi_avx2(mp_ptr rp, mp_srcptr sp, mp_size_t n) {
   for (; i < n; i++) rp[i] = sp[i];
 }
 
+// A copy of 4 to 15 limbs: every limb is read, in vectors from each end that
+// may overlap each other, before any is written, so any overlap of rp and sp
+// is safe; nothing outside {sp, n} is read.
+void copyi_short(mp_ptr rp, mp_srcptr sp, mp_size_t n) {
+  if (n >= 8) {
+    __asm__ volatile(
+        "vmovdqu (%[s]), %%ymm0\n\t"
+        "vmovdqu 32(%[s]), %%ymm1\n\t"
+        "vmovdqu -64(%[s_end]), %%ymm2\n\t"
+        "vmovdqu -32(%[s_end]), %%ymm3\n\t"
+        "vmovdqu %%ymm0, (%[r])\n\t"
+        "vmovdqu %%ymm1, 32(%[r])\n\t"
+        "vmovdqu %%ymm2, -64(%[r_end])\n\t"
+        "vmovdqu %%ymm3, -32(%[r_end])\n\t"
+        "vzeroupper\n\t"
+        :
+        : [s] "r"(sp), [r] "r"(rp), [s_end] "r"(sp + n), [r_end] "r"(rp + n)
+        : "xmm0", "xmm1", "xmm2", "xmm3", "memory");
+  } else {
+    __asm__ volatile(
+        "vmovdqu (%[s]), %%ymm0\n\t"
+        "vmovdqu -32(%[s_end]), %%ymm1\n\t"
+        "vmovdqu %%ymm0, (%[r])\n\t"
+        "vmovdqu %%ymm1, -32(%[r_end])\n\t"
+        "vzeroupper\n\t"
+        :
+        : [s] "r"(sp), [r] "r"(rp), [s_end] "r"(sp + n), [r_end] "r"(rp + n)
+        : "xmm0", "xmm1", "memory");
+  }
+}
+
 const bool USE_AVX2 = zorv::cpu_features().avx2;
 
-// Below this size the compiler's loop is as fast.
+// From this size on the loop; below it copyi_short, and below 4 limbs the
+// portable loop.
 constexpr mp_size_t COPYI_VECTOR_MIN = 16;
 
 #endif
@@ -197,7 +229,7 @@ int __zorvn_zero_p(mp_srcptr p, mp_size_t n) {
 
 void __zorvn_copyi(mp_ptr rp, mp_srcptr sp, mp_size_t n) {
 #ifdef ZORV_X86_ASM
-  if (USE_AVX2 && n >= COPYI_VECTOR_MIN) return copyi_avx2(rp, sp, n);
+  if (n >= 4 && USE_AVX2) return n < COPYI_VECTOR_MIN ? copyi_short(rp, sp, n) : copyi_avx2(rp, sp, n);
 #endif
   for (mp_size_t i = 0; i < n; i++) rp[i] = sp[i];
 }

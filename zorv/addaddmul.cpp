@@ -41,7 +41,8 @@ __attribute__((noinline)) mp_limb_t addaddmul_portable(mp_ptr rp, mp_srcptr ap, 
   "mov %[la0], " offset         \
   "(%[r])\n\t"                  \
   "lea (%[ha0],%[hb0]), %[high]\n\t"
-// Two limbs, with each multiplier put in rdx once.
+// Two limbs, with each multiplier put in rdx once.  The second limb's
+// product by v goes into the registers that the first limb has just freed.
 #define ZORV_FUSED_PAIR(offset, next) \
   "mov %[u], %%rdx\n\t"               \
   "mulx " offset                      \
@@ -51,18 +52,18 @@ __attribute__((noinline)) mp_limb_t addaddmul_portable(mp_ptr rp, mp_srcptr ap, 
   "mov %[v], %%rdx\n\t"               \
   "mulx " offset                      \
   "(%[b]), %[lb0], %[hb0]\n\t"        \
-  "mulx " next                        \
-  "(%[b]), %[lb1], %[hb1]\n\t"        \
   "adcx %[lb0], %[la0]\n\t"           \
   "adox %[high], %[la0]\n\t"          \
   "mov %[la0], " offset               \
   "(%[r])\n\t"                        \
   "lea (%[ha0],%[hb0]), %[high]\n\t"  \
-  "adcx %[lb1], %[la1]\n\t"           \
+  "mulx " next                        \
+  "(%[b]), %[lb0], %[hb0]\n\t"        \
+  "adcx %[lb0], %[la1]\n\t"           \
   "adox %[high], %[la1]\n\t"          \
   "mov %[la1], " next                 \
   "(%[r])\n\t"                        \
-  "lea (%[ha1],%[hb1]), %[high]\n\t"
+  "lea (%[ha1],%[hb0]), %[high]\n\t"
 #define ZORV_FUSED_ADVANCE(bytes) \
   "lea " bytes "(%[a]), %[a]\n\tlea " bytes "(%[b]), %[b]\n\tlea " bytes "(%[r]), %[r]\n\t"
 
@@ -78,7 +79,7 @@ __attribute__((noinline)) mp_limb_t addaddmul_portable(mp_ptr rp, mp_srcptr ap, 
 __attribute__((target("bmi2,adx"))) mp_limb_t addaddmul_adx(mp_ptr rp, mp_srcptr ap, mp_srcptr bp, mp_size_t n,
                                                             mp_limb_t u, mp_limb_t v) {
   const int64_t one = n & 1, two = n & 2, fours = -int64_t{n >> 2};
-  mp_limb_t high = 0, la0, ha0, lb0, hb0, la1, ha1, lb1, hb1;
+  mp_limb_t high = 0, la0, ha0, lb0, hb0, la1, ha1;
   __asm__ volatile(
       "xor %k[la0], %k[la0]\n\t"  // clears both flags
       "mov %[one], %%rcx\n\t"
@@ -99,7 +100,7 @@ __attribute__((target("bmi2,adx"))) mp_limb_t addaddmul_adx(mp_ptr rp, mp_srcptr
       "adcx %[la0], %[high]\n\t"
       "adox %[la0], %[high]\n\t"
       : [high] "+&r"(high), [a] "+&r"(ap), [b] "+&r"(bp), [r] "+&r"(rp), [la0] "=&r"(la0), [ha0] "=&r"(ha0),
-        [lb0] "=&r"(lb0), [hb0] "=&r"(hb0), [la1] "=&r"(la1), [ha1] "=&r"(ha1), [lb1] "=&r"(lb1), [hb1] "=&r"(hb1)
+        [lb0] "=&r"(lb0), [hb0] "=&r"(hb0), [la1] "=&r"(la1), [ha1] "=&r"(ha1)
       : [one] "rm"(one), [two] "rm"(two), [fours] "rm"(fours), [u] "m"(u), [v] "m"(v)
       : "rcx", "rdx", "cc", "memory");
   return high;

@@ -92,7 +92,7 @@ mp_limb_t __zorvn_lshift(mp_ptr rp, mp_srcptr sp, mp_size_t n, uint32_t cnt) {
   ZORV_ASSERT(n >= 1 && cnt >= 1 && cnt < ZORV_LIMB_BITS);
   const mp_limb_t out = sp[n - 1] >> (ZORV_LIMB_BITS - cnt);
 #ifdef ZORV_X86_ASM
-  if (USE_AVX2 && n >= SHIFT_VECTOR_MIN) {
+  if (n >= SHIFT_VECTOR_MIN && USE_AVX2) {
     lshift_down(rp, sp, lshift_avx2(rp, sp, n - 1, cnt), cnt);
     return out;
   }
@@ -105,7 +105,7 @@ mp_limb_t __zorvn_rshift(mp_ptr rp, mp_srcptr sp, mp_size_t n, uint32_t cnt) {
   ZORV_ASSERT(n >= 1 && cnt >= 1 && cnt < ZORV_LIMB_BITS);
   const mp_limb_t out = sp[0] << (ZORV_LIMB_BITS - cnt);
 #ifdef ZORV_X86_ASM
-  if (USE_AVX2 && n >= SHIFT_VECTOR_MIN) {
+  if (n >= SHIFT_VECTOR_MIN && USE_AVX2) {
     rshift_up(rp, sp, rshift_avx2(rp, sp, n, cnt), n, cnt);
     return out;
   }
