@@ -1,5 +1,5 @@
-// The speed of the library's checked limb routines, in core cycles per limb,
-// and of its products, in microseconds.
+// The speed of the library's checked linear limb routines, in core cycles
+// per limb (the products are timed by toom_bench).
 //
 // The guest this runs on may have no cycle counter, so the program measures
 // the core clock itself when it starts: a chain of dependent additions, one
@@ -40,22 +40,11 @@ double core_hz() {
     __asm__ volatile("" : "+r"(step));
     const double start = thread_seconds();
     for (int64_t i = 0; i < ADDS; i += 8) {
-      chain += step;
-      __asm__ volatile("" : "+r"(chain));
-      chain += step;
-      __asm__ volatile("" : "+r"(chain));
-      chain += step;
-      __asm__ volatile("" : "+r"(chain));
-      chain += step;
-      __asm__ volatile("" : "+r"(chain));
-      chain += step;
-      __asm__ volatile("" : "+r"(chain));
-      chain += step;
-      __asm__ volatile("" : "+r"(chain));
-      chain += step;
-      __asm__ volatile("" : "+r"(chain));
-      chain += step;
-      __asm__ volatile("" : "+r"(chain));
+#pragma GCC unroll 8
+      for (int k = 0; k < 8; k++) {
+        chain += step;
+        __asm__ volatile("" : "+r"(chain));
+      }
     }
     fastest = std::min(fastest, thread_seconds() - start);
     benchmark::DoNotOptimize(chain);
@@ -117,116 +106,43 @@ struct Linear {
 // Shift counts other than 0 mod 8 so that no byte move can stand in.
 constexpr uint32_t SHIFT = 13;
 
+// A row of the table: the routine's name, its call on the operands o of n
+// limbs with the limbs x and y at hand, and its limit.
+#define ZORV_LINEAR(name, call, limit)                                                               \
+  {                                                                                                  \
+    name,                                                                                            \
+        []([[maybe_unused]] Operands &o, [[maybe_unused]] mp_size_t n, [[maybe_unused]] mp_limb_t x, \
+           [[maybe_unused]] mp_limb_t y) -> int64_t { return static_cast<int64_t>(call); },          \
+        limit                                                                                        \
+  }
+
 const Linear LINEAR[] = {
-    {"add_n",
-     [](Operands &o, mp_size_t n, mp_limb_t, mp_limb_t) -> int64_t {
-       return __zorvn_add_n(o.r.data(), o.a.data(), o.b.data(), n);
-     },
-     1.0},
-    {"sub_n",
-     [](Operands &o, mp_size_t n, mp_limb_t, mp_limb_t) -> int64_t {
-       return __zorvn_sub_n(o.r.data(), o.a.data(), o.b.data(), n);
-     },
-     1.0},
-    {"add_1",
-     [](Operands &o, mp_size_t n, mp_limb_t x, mp_limb_t) -> int64_t {
-       return __zorvn_add_1(o.r.data(), o.a.data(), n, x);
-     },
-     0.0},
-    {"sub_1",
-     [](Operands &o, mp_size_t n, mp_limb_t x, mp_limb_t) -> int64_t {
-       return __zorvn_sub_1(o.r.data(), o.a.data(), n, x);
-     },
-     0.0},
-    {"mul_1",
-     [](Operands &o, mp_size_t n, mp_limb_t x, mp_limb_t) -> int64_t {
-       return __zorvn_mul_1(o.r.data(), o.a.data(), n, x);
-     },
-     1.0},
-    {"addmul_1",
-     [](Operands &o, mp_size_t n, mp_limb_t x, mp_limb_t) -> int64_t {
-       return __zorvn_addmul_1(o.r.data(), o.a.data(), n, x);
-     },
-     1.0},
-    {"addaddmul_1msb0",
-     [](Operands &o, mp_size_t n, mp_limb_t x, mp_limb_t y) -> int64_t {
-       return __zorvn_addaddmul_1msb0(o.r.data(), o.a.data(), o.b.data(), n, x, y);
-     },
-     2.0},
+    ZORV_LINEAR("add_n", __zorvn_add_n(o.r.data(), o.a.data(), o.b.data(), n), 1.0),
+    ZORV_LINEAR("sub_n", __zorvn_sub_n(o.r.data(), o.a.data(), o.b.data(), n), 1.0),
+    ZORV_LINEAR("add_1", __zorvn_add_1(o.r.data(), o.a.data(), n, x), 0.0),
+    ZORV_LINEAR("sub_1", __zorvn_sub_1(o.r.data(), o.a.data(), n, x), 0.0),
+    ZORV_LINEAR("mul_1", __zorvn_mul_1(o.r.data(), o.a.data(), n, x), 1.0),
+    ZORV_LINEAR("addmul_1", __zorvn_addmul_1(o.r.data(), o.a.data(), n, x), 1.0),
+    ZORV_LINEAR("addaddmul_1msb0", __zorvn_addaddmul_1msb0(o.r.data(), o.a.data(), o.b.data(), n, x, y), 2.0),
     // The fused routine's two-pass equivalent, for the ratio of the two.
-    {"mul_1+addmul_1",
-     [](Operands &o, mp_size_t n, mp_limb_t x, mp_limb_t y) -> int64_t {
-       return __zorvn_mul_1(o.r.data(), o.a.data(), n, x) + __zorvn_addmul_1(o.r.data(), o.b.data(), n, y);
-     },
-     2.0},
-    {"lshift",
-     [](Operands &o, mp_size_t n, mp_limb_t, mp_limb_t) -> int64_t {
-       return __zorvn_lshift(o.r.data(), o.a.data(), n, SHIFT);
-     },
-     1.0},
-    {"rshift",
-     [](Operands &o, mp_size_t n, mp_limb_t, mp_limb_t) -> int64_t {
-       return __zorvn_rshift(o.r.data(), o.a.data(), n, SHIFT);
-     },
-     1.0},
-    {"copyi",
-     [](Operands &o, mp_size_t n, mp_limb_t, mp_limb_t) -> int64_t {
-       __zorvn_copyi(o.r.data(), o.a.data(), n);
-       return 0;
-     },
-     0.125},
+    ZORV_LINEAR("mul_1+addmul_1",
+                __zorvn_mul_1(o.r.data(), o.a.data(), n, x) + __zorvn_addmul_1(o.r.data(), o.b.data(), n, y), 2.0),
+    ZORV_LINEAR("lshift", __zorvn_lshift(o.r.data(), o.a.data(), n, SHIFT), 1.0),
+    ZORV_LINEAR("rshift", __zorvn_rshift(o.r.data(), o.a.data(), n, SHIFT), 1.0),
+    ZORV_LINEAR("copyi", (__zorvn_copyi(o.r.data(), o.a.data(), n), 0), 0.125),
     // The C library's copy, for copyi to be measured against.
-    {"memcpy",
-     [](Operands &o, mp_size_t n, mp_limb_t, mp_limb_t) -> int64_t {
-       std::memcpy(o.r.data(), o.a.data(), static_cast<size_t>(n) * sizeof(mp_limb_t));
-       return 0;
-     },
-     0.125},
-    {"cmp",
-     [](Operands &o, mp_size_t n, mp_limb_t, mp_limb_t) -> int64_t { return __zorvn_cmp(o.a.data(), o.a.data(), n); },
-     0.0},
-    {"zero_p",
-     [](Operands &o, mp_size_t n, mp_limb_t, mp_limb_t) -> int64_t { return __zorvn_zero_p(o.zero.data(), n); }, 0.0},
-    {"mod_1",
-     [](Operands &o, mp_size_t n, mp_limb_t x, mp_limb_t) -> int64_t {
-       return static_cast<int64_t>(__zorvn_mod_1(o.a.data(), n, x | 1));
-     },
-     1.0},
+    ZORV_LINEAR("memcpy", (std::memcpy(o.r.data(), o.a.data(), static_cast<size_t>(n) * sizeof(mp_limb_t)), 0), 0.125),
+    ZORV_LINEAR("cmp", __zorvn_cmp(o.a.data(), o.a.data(), n), 0.0),
+    ZORV_LINEAR("zero_p", __zorvn_zero_p(o.zero.data(), n), 0.0),
+    ZORV_LINEAR("mod_1", __zorvn_mod_1(o.a.data(), n, x | 1), 1.0),
 };
+
+#undef ZORV_LINEAR
 
 // Every size to 9, then sizes around the powers of two and on to 1000, so
 // that the tails of unrolled loops show.
 const int64_t LINEAR_SIZES[] = {1,  2,  3,  4,  5,  6,  7,   8,   9,   12,  15,  16,  17,
                                 24, 31, 32, 33, 48, 64, 100, 128, 250, 256, 500, 512, 1000};
-
-using ToomFunction = void (*)(mp_ptr, mp_srcptr, mp_size_t, mp_srcptr, mp_size_t, mp_ptr);
-
-void run_product(benchmark::State &state, ToomFunction mul, mp_size_t scratch_limbs) {
-  const auto n = static_cast<mp_size_t>(state.range(0));
-  std::vector<mp_limb_t> a(n), b(n), product(2 * n), scratch(scratch_limbs);
-  __zorvn_random(a.data(), n);
-  __zorvn_random(b.data(), n);
-  for (auto _ : state) {
-    mul(product.data(), a.data(), n, b.data(), n, scratch.data());
-    benchmark::ClobberMemory();
-  }
-}
-
-struct Product {
-  const char *name;
-  ToomFunction mul;
-  mp_size_t (*scratch)(mp_size_t n);  // what the reference product gives it
-};
-
-const Product PRODUCTS[] = {
-    {"toom22_mul", __zorvn_toom22_mul, [](mp_size_t n) { return 2 * n + 128; }},
-    {"toom33_mul", __zorvn_toom33_mul, [](mp_size_t n) { return 3 * n + 64; }},
-    {"toom44_mul", __zorvn_toom44_mul, [](mp_size_t n) { return 3 * n + 64; }},
-    {"toom6h_mul", __zorvn_toom6h_mul, [](mp_size_t n) { return 12 * (2 * n / 10) + 400; }},
-};
-
-// Around the library's thresholds: 22 limbs (Karatsuba) and 250 (6-way Toom).
-const int64_t PRODUCT_SIZES[] = {16, 22, 32, 64, 128, 200, 250, 300, 500, 1000};
 
 // The "min" of each repeated run, which bench/compare and bench/plot read.
 double minimum(const std::vector<double> &v) { return *std::min_element(v.begin(), v.end()); }
@@ -236,13 +152,6 @@ void register_all() {
     auto *b = benchmark::RegisterBenchmark(routine.name, run_linear, routine.call, routine.limit);
     for (int64_t n : LINEAR_SIZES) b->Arg(n);
     b->ComputeStatistics("min", minimum);
-  }
-  for (const Product &product : PRODUCTS) {
-    auto *b = benchmark::RegisterBenchmark(product.name, [product](benchmark::State &state) {
-      run_product(state, product.mul, product.scratch(static_cast<mp_size_t>(state.range(0))));
-    });
-    for (int64_t n : PRODUCT_SIZES) b->Arg(n);
-    b->Unit(benchmark::kMicrosecond)->ComputeStatistics("min", minimum);
   }
 }
 
