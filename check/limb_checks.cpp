@@ -1,14 +1,16 @@
-// The checks of the library's limb routines: one run of a routine in a work
-// area with guard limbs, repeated for each placement of the destination that
-// the routine's contract allows, and per routine its call, its reference and
-// what its dump shows.
+// The checks of the library's limb routines: runs of a routine in memory
+// laid out with guard limbs and inaccessible pages, one for each placement of
+// its vectors, and per routine its call, its reference and what its dump
+// shows.
 #include "check/limb_checks.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <initializer_list>
+#include <vector>
 
+#include "check/fences.h"
 #include "refmpn/refmpn.h"
 #include "support/misc.h"
 
@@ -45,6 +47,7 @@ struct Routine {
   // written and then those returned, is right for the operands of args.
   bool (*agrees)(const Args &args, mp_srcptr res) = nullptr;
   mp_size_t returned = 1;      // limbs returned: 0 or 1
+  bool has_dst = true;         // false for a routine that only reads
   bool reads_dst = false;      // the destination's contents are an operand
   bool clobbers_src0 = false;  // the routine may overwrite its first source
 };
@@ -83,70 +86,200 @@ const Operand &source(const Case &c, int i) { return c.operands[i + (c.routine->
 // or above it (positive).  With shared set, the second source is the first
 // one's vector (both hold the first source's limbs), which a routine of two
 // sources of one size must take.
-struct Placement {
+struct Overlap {
   int source;
   mp_size_t offset;
   bool shared = false;
 };
-constexpr Placement APART = {-1, 0};
+constexpr Overlap APART = {-1, 0};
 // Both sources one vector, the destination apart from it or on it.
-constexpr Placement SHARED_APART = {-1, 0, true};
-constexpr Placement SHARED_ON = {0, 0, true};
+constexpr Overlap SHARED_APART = {-1, 0, true};
+constexpr Overlap SHARED_ON = {0, 0, true};
 
 // The operand that a run passes as operand i of the case: the first source
 // in place of the second one when they share a vector.
-const Operand &passed(const Case &c, Placement placement, int i) {
+const Operand &passed(const Case &c, Overlap overlap, int i) {
   const int second = c.routine->reads_dst ? 2 : 1;
-  return placement.shared && i == second ? c.operands[second - 1] : c.operands[i];
+  return overlap.shared && i == second ? c.operands[second - 1] : c.operands[i];
 }
 
-// Offsets in a work area: guard limbs, then each source (with the
-// destination where it overlaps one), the destination when it is apart,
-// each followed by guard limbs.
-struct Layout {
-  mp_size_t src_at[MAX_SOURCES];
-  mp_size_t dst_at;
-  mp_size_t size;
+// Where a run puts its vectors in memory: all in one area between guard
+// limbs; or each source (with the destination where it overlaps that
+// source) and a destination apart, each in memory of its own, ending right
+// below an inaccessible page, so that an access past its end faults, or
+// starting right above one, so that an access before its start does.  A
+// destination below or above a source shares the source's memory, and only
+// the outer ends of the pair touch a page: the source's end and the
+// destination's start when the destination is below, the other way round
+// when it is above.
+enum class Memory { guarded, page_end, page_start };
+
+// What a destination that the routine only writes held before the call:
+// zeros, all ones, or limbs that hash the case number (never the guard).
+enum class Held { zeros, ones, pattern };
+
+// A run: the destination's overlap with the sources, the memory, which
+// vectors sit at 8 mod 16 in guarded memory (bit i for source i, bit
+// MAX_SOURCES for a destination apart; the others at 0 mod 16), and what
+// the destination held.
+constexpr unsigned DST_BIT = 1u << MAX_SOURCES;
+struct Placement {
+  Overlap overlap;
+  Memory memory;
+  unsigned misaligned;
+  Held held;
 };
 
-Layout lay_out(const Case &c, Placement placement) {
+// A stretch of memory that a run checks limb for limb after the call:
+// vectors with guard limbs on every side but a fenced one.  Its fenced ends
+// carry the name of the vector that touches them, for a fault's report.
+struct Block {
+  mp_ptr start;
+  mp_size_t size;
+  const char *fenced_below;  // null when the page below is accessible
+  const char *fenced_above;
+};
+
+// The vectors of a run where lay_out put them, and the blocks that hold
+// them.
+struct Layout {
+  mp_ptr src[MAX_SOURCES];
+  mp_ptr dst;
+  Block blocks[FENCED_SLOTS];
+  int block_count;
+};
+
+// Limbs of memory that a placement takes, at most: every vector, its guard
+// limbs and a limb for its alignment.
+mp_size_t limbs_needed(const Case &c) {
+  mp_size_t limbs = c.dn + 2 * GUARD_LIMBS + 1;
+  for (int i = 0; i < source_count(c); i++) limbs += source(c, i).n + c.dn + 2 * GUARD_LIMBS + 1;
+  return limbs;
+}
+
+// One group of a layout: a source and the destination that overlaps it, or
+// the destination apart; its span runs from low to high limbs around the
+// group's vector, which starts at 0.
+struct Group {
+  int source;  // -1 for the destination apart
+  mp_size_t low, high;
+};
+
+Group group_of(const Case &c, Overlap overlap, int source_index) {
+  if (source_index < 0) return {-1, 0, c.dn};
+  const mp_size_t n = source(c, source_index).n;
+  if (overlap.source != source_index) return {source_index, 0, n};
+  return {source_index, std::min(mp_size_t{0}, overlap.offset), std::max(n, overlap.offset + c.dn)};
+}
+
+// The name of the vector of a group that reaches down to its low end or up
+// to its high end.
+const char *low_name(const Case &c, const Group &g) {
+  if (g.source < 0 || g.low < 0) return c.routine->dst_name;
+  return source(c, g.source).name;
+}
+const char *high_name(const Case &c, Overlap overlap, const Group &g) {
+  if (g.source < 0 || (overlap.source == g.source && overlap.offset + c.dn > source(c, g.source).n))
+    return c.routine->dst_name;
+  return source(c, g.source).name;
+}
+
+// Puts the group's vector at at, and with it the destination if it is in
+// the group.
+void place_group(Overlap overlap, const Group &g, mp_ptr at, Layout &layout) {
+  if (g.source < 0) {
+    layout.dst = at;
+    return;
+  }
+  layout.src[g.source] = at;
+  if (overlap.source == g.source) layout.dst = at + overlap.offset;
+}
+
+Layout lay_out(const Case &c, const Placement &placement) {
+  const Overlap overlap = placement.overlap;
+  const FencedSlots &slots = fenced_slots(static_cast<size_t>(limbs_needed(c)));
   Layout layout{};
-  mp_size_t cursor = GUARD_LIMBS;
-  for (int i = 0; i < source_count(c); i++) {
-    if (placement.shared && i == 1) {
-      layout.src_at[1] = layout.src_at[0];
-      continue;
+  // The groups: each source but a shared second one, then a destination
+  // apart.
+  Group groups[FENCED_SLOTS];
+  int count = 0;
+  for (int i = 0; i < source_count(c); i++)
+    if (!(overlap.shared && i == 1)) groups[count++] = group_of(c, overlap, i);
+  if (c.routine->has_dst && overlap.source < 0) groups[count++] = group_of(c, overlap, -1);
+
+  if (placement.memory == Memory::guarded) {
+    // One area from the start of the first slot: guard limbs, each group,
+    // guard limbs after each, and a further limb where the group's vector
+    // would otherwise not sit at the alignment asked for.
+    mp_ptr area = slots.slot[0];
+    mp_size_t cursor = GUARD_LIMBS;
+    for (int i = 0; i < count; i++) {
+      const Group &g = groups[i];
+      const unsigned bit = g.source < 0 ? DST_BIT : 1u << g.source;
+      const mp_size_t parity = (placement.misaligned & bit) != 0 ? 1 : 0;
+      if ((cursor - g.low) % 2 != parity) cursor++;
+      place_group(overlap, g, area + cursor - g.low, layout);
+      cursor += g.high - g.low + GUARD_LIMBS;
     }
-    const mp_size_t n = source(c, i).n;
-    if (placement.source == i) {
-      const mp_size_t low = std::min(mp_size_t{0}, placement.offset);
-      const mp_size_t high = std::max(n, placement.offset + c.dn);
-      layout.src_at[i] = cursor - low;
-      layout.dst_at = layout.src_at[i] + placement.offset;
-      cursor += high - low + GUARD_LIMBS;
-    } else {
-      layout.src_at[i] = cursor;
-      cursor += n + GUARD_LIMBS;
+    layout.blocks[0] = {area, cursor, nullptr, nullptr};
+    layout.block_count = 1;
+  } else {
+    // One group a slot, against the fence at the slot's end or start, with
+    // guard limbs on its other side.
+    const auto slot_limbs = static_cast<mp_size_t>(slots.limbs);
+    for (int i = 0; i < count; i++) {
+      const Group &g = groups[i];
+      const mp_size_t span = g.high - g.low;
+      Block &block = layout.blocks[i];
+      if (placement.memory == Memory::page_end) {
+        block = {slots.slot[i] + slot_limbs - span - GUARD_LIMBS, span + GUARD_LIMBS, nullptr,
+                 high_name(c, overlap, g)};
+        place_group(overlap, g, slots.slot[i] + slot_limbs - g.high, layout);
+      } else {
+        block = {slots.slot[i], span + GUARD_LIMBS, low_name(c, g), nullptr};
+        place_group(overlap, g, slots.slot[i] - g.low, layout);
+      }
     }
+    layout.block_count = count;
   }
-  if (placement.source < 0) {
-    layout.dst_at = cursor;
-    cursor += c.dn + GUARD_LIMBS;
-  }
-  layout.size = cursor;
+  if (overlap.shared) layout.src[1] = layout.src[0];
   return layout;
 }
 
 bool equal(mp_srcptr x, mp_srcptr y, mp_size_t n) { return mpn_diff_lowest(x, y, n) < 0; }
 
-// Writes the dump of a failed run and aborts; what, when not null, says
-// what went wrong beyond a wrong result.
-[[noreturn]] void fail(const Case &c, Placement placement, const char *what, mp_srcptr res, mp_srcptr ref,
-                       mp_size_t size) {
+// The limb that a held pattern puts at place i of the destination of case
+// test: a hash of both, kept apart from the guard limbs.
+mp_limb_t pattern_limb(int32_t test, mp_size_t i) {
+  const mp_limb_t limb =
+      check_hash(static_cast<uint64_t>(static_cast<uint32_t>(test)) << 32 | static_cast<uint32_t>(i));
+  return limb == CHECK_GUARD ? ~limb : limb;
+}
+
+void fill_held(mp_ptr dst, mp_size_t n, Held held, int32_t test) {
+  for (mp_size_t i = 0; i < n; i++)
+    dst[i] = held == Held::zeros ? 0 : held == Held::ones ? ~mp_limb_t{0} : pattern_limb(test, i);
+}
+
+// The names of the vectors of a layout at 8 mod 16, as "s1, rp", or "none".
+void print_alignment(const Case &c, const Layout &layout) {
+  const char *separator = "";
+  auto misaligned = [](mp_srcptr p) { return reinterpret_cast<uintptr_t>(p) % 16 != 0; };
+  for (int i = 0; i < source_count(c); i++)
+    if (misaligned(layout.src[i])) std::fprintf(stderr, "%s%s", separator, source(c, i).name), separator = ", ";
+  if (c.dn > 0 && misaligned(layout.dst))
+    std::fprintf(stderr, "%s%s", separator, c.routine->dst_name), separator = ", ";
+  if (*separator == '\0') std::fputs("none", stderr);
+}
+
+// What the dump shows of every failed run: the case, the overlap and the
+// placement.
+void print_run(const Case &c, const Placement &placement, const Layout &layout) {
+  const Overlap overlap = placement.overlap;
   std::fprintf(stderr, "ERROR in test %d\n", static_cast<int>(c.test));
   std::fprintf(stderr, "Bad result from %s\n", c.routine->name);
   for (int i = 0; i < c.operand_count; i++) {
-    const Operand &operand = passed(c, placement, i);
+    const Operand &operand = passed(c, overlap, i);
     __zorv_fprintf(stderr, "%s=%Nx\n", c.operands[i].name, operand.limbs, operand.n);
   }
   for (int i = 0; i < c.shown_count; i++) {
@@ -154,72 +287,186 @@ bool equal(mp_srcptr x, mp_srcptr y, mp_size_t n) { return mpn_diff_lowest(x, y,
     __zorv_fprintf(stderr, c.shown[i].format, c.shown[i].value);
   }
   if (c.shown_count > 0) std::fputs("\n", stderr);
-  if (placement.shared) std::fprintf(stderr, "overlap: %s = %s\n", source(c, 1).name, source(c, 0).name);
-  if (placement.source >= 0) {
-    std::fprintf(stderr, "overlap: %s = %s", c.routine->dst_name, source(c, placement.source).name);
-    if (placement.offset != 0)
-      std::fprintf(stderr, " %c %d", placement.offset > 0 ? '+' : '-', static_cast<int>(std::abs(placement.offset)));
+  if (overlap.shared) std::fprintf(stderr, "overlap: %s = %s\n", source(c, 1).name, source(c, 0).name);
+  if (overlap.source >= 0) {
+    std::fprintf(stderr, "overlap: %s = %s", c.routine->dst_name, source(c, overlap.source).name);
+    if (overlap.offset != 0)
+      std::fprintf(stderr, " %c %d", overlap.offset > 0 ? '+' : '-', static_cast<int>(std::abs(overlap.offset)));
     std::fputs("\n", stderr);
   }
+  static const char *const MEMORY[] = {"between guard limbs", "against the end of a page",
+                                       "against the start of a page"};
+  std::fprintf(stderr, "placement: %s, at 8 mod 16: ", MEMORY[static_cast<int>(placement.memory)]);
+  print_alignment(c, layout);
+  std::fputs("\n", stderr);
+  if (c.dn > 0 && !c.routine->reads_dst) {
+    static const char *const HELD[] = {"zeros", "all ones", "the pattern of its test"};
+    std::fprintf(stderr, "%s held %s before the call\n", c.routine->dst_name, HELD[static_cast<int>(placement.held)]);
+  }
+}
+
+// Writes the dump of a failed run and aborts; what, when not null, says
+// what went wrong beyond a wrong result.
+[[noreturn]] void fail(const Case &c, const Placement &placement, const Layout &layout, const char *what, mp_srcptr res,
+                       mp_srcptr ref, mp_size_t size) {
+  print_run(c, placement, layout);
   if (what != nullptr) std::fprintf(stderr, "%s\n", what);
   __zorv_fprintf(stderr, "res=%Nx\n", res, size);
   __zorv_fprintf(stderr, "ref=%Nx\n", ref, size);
   std::abort();
 }
 
-// One run of the case with the destination placed as given.
-void run(const Case &c, Placement placement) {
+// A run in progress, for the call that the fault handler watches and for
+// the report of a fault.
+struct Running {
+  const Case *c;
+  const Placement *placement;
+  const Layout *layout;
+  Args args;
+  mp_ptr returned;
+};
+
+void call_library(void *context) {
+  const auto &running = *static_cast<const Running *>(context);
+  running.c->routine->library(running.args, running.returned);
+}
+
+// The dump of a run whose call touched memory it may not: the vector whose
+// fence it crossed, and by how many limbs, as the fault's address tells.
+[[noreturn]] void fail_access(void *context, AccessFault fault) {
+  const auto &running = *static_cast<const Running *>(context);
+  print_run(*running.c, *running.placement, *running.layout);
+  std::fputs(fault.access == Access::write  ? "wrote outside its result: "
+             : fault.access == Access::read ? "read outside its operands: "
+                                            : "touched memory outside its vectors: ",
+             stderr);
+  const Layout &layout = *running.layout;
+  const uintptr_t fence = fenced_slots(0).fence_bytes;
+  for (int i = 0; i < layout.block_count; i++) {
+    const Block &block = layout.blocks[i];
+    const auto start = reinterpret_cast<uintptr_t>(block.start);
+    const auto end = reinterpret_cast<uintptr_t>(block.start + block.size);
+    constexpr uintptr_t LIMB = sizeof(mp_limb_t);
+    if (block.fenced_above != nullptr && fault.address >= end && fault.address - end < fence) {
+      const uintptr_t limbs = (fault.address - end) / LIMB + 1;
+      std::fprintf(stderr, "%s + %llu limb%s past the end\n", block.fenced_above,
+                   static_cast<unsigned long long>(limbs), limbs == 1 ? "" : "s");
+      std::abort();
+    }
+    if (block.fenced_below != nullptr && fault.address < start && start - fault.address <= fence) {
+      const uintptr_t limbs = (start - fault.address + LIMB - 1) / LIMB;
+      std::fprintf(stderr, "%s + %llu limb%s before the start\n", block.fenced_below,
+                   static_cast<unsigned long long>(limbs), limbs == 1 ? "" : "s");
+      std::abort();
+    }
+  }
+  std::fprintf(stderr, "address %#llx\n", static_cast<unsigned long long>(fault.address));
+  std::abort();
+}
+
+// The result that every run of one overlap must give: the reference's, or
+// for a routine with an agrees test the first run's once it agreed.
+struct Expected {
+  std::vector<mp_limb_t> limbs;
+  bool known = false;
+};
+
+// Scratch that runs reuse: the blocks as they were before the call, and the
+// result.
+std::vector<mp_limb_t> before, result, reference;
+
+// The reference's result for the operands of args, the destination's old
+// contents taken from dst_before; in reference.
+void compute_reference(const Case &c, Args ref_args, mp_srcptr dst_before) {
+  reference.assign(dst_before, dst_before + c.dn + 1);
+  ref_args.dst = reference.data();
+  c.routine->reference(ref_args, reference.data() + c.dn);
+}
+
+// One run of the case, placed as given.
+void run(const Case &c, const Placement &placement, Expected &expected) {
   const Routine &routine = *c.routine;
+  const Overlap overlap = placement.overlap;
   const Layout layout = lay_out(c, placement);
-  mp_ptr area = refmpn_malloc_limbs(layout.size);
-  refmpn_fill(area, layout.size, CHECK_GUARD);
+  for (int i = 0; i < layout.block_count; i++) refmpn_fill(layout.blocks[i].start, layout.blocks[i].size, CHECK_GUARD);
   Args args = c.args;
   Args ref_args = c.args;  // the operands as the caller gave them
+  if (c.dn > 0 && !routine.reads_dst) fill_held(layout.dst, c.dn, placement.held, c.test);
   const int first_source = routine.reads_dst ? 1 : 0;
   for (int i = 0; i < source_count(c); i++) {
-    const Operand &operand = passed(c, placement, first_source + i);
-    refmpn_copyi(area + layout.src_at[i], operand.limbs, operand.n);
-    args.src[i] = area + layout.src_at[i];
+    const Operand &operand = passed(c, overlap, first_source + i);
+    refmpn_copyi(layout.src[i], operand.limbs, operand.n);
+    args.src[i] = layout.src[i];
     ref_args.src[i] = operand.limbs;
     args.n[i] = ref_args.n[i] = operand.n;
   }
-  if (routine.reads_dst && placement.source < 0) refmpn_copyi(area + layout.dst_at, c.operands[0].limbs, c.dn);
-  args.dst = area + layout.dst_at;
-  mp_ptr before = refmpn_memdup_limbs(area, layout.size);
+  if (routine.reads_dst && overlap.source < 0) refmpn_copyi(layout.dst, c.operands[0].limbs, c.dn);
+  args.dst = layout.dst;
+  // The destination's old contents (and a limb for the value returned),
+  // then every block.
+  before.assign(layout.dst, layout.dst + c.dn);
+  before.push_back(0);
+  for (int i = 0; i < layout.block_count; i++)
+    before.insert(before.end(), layout.blocks[i].start, layout.blocks[i].start + layout.blocks[i].size);
 
   const mp_size_t res_size = c.dn + routine.returned;
-  mp_ptr res = refmpn_malloc_limbs(res_size);
-  routine.library(args, res + c.dn);
-  refmpn_copyi(res, args.dst, c.dn);
+  result.resize(static_cast<size_t>(res_size) + 1);
+  Running running = {&c, &placement, &layout, args, result.data() + c.dn};
+  call_catching_faults(call_library, fail_access, &running);
+  refmpn_copyi(result.data(), args.dst, c.dn);
 
-  // The reference starts from the destination as the routine found it.
-  mp_ptr ref = refmpn_memdup_limbs(before + layout.dst_at, c.dn + 1);
-  ref_args.dst = ref;
   bool right;
-  if (routine.agrees != nullptr) {
-    right = routine.agrees(ref_args, res);
-    if (!right) routine.reference(ref_args, ref + c.dn);
-  } else {
-    routine.reference(ref_args, ref + c.dn);
-    right = equal(res, ref, res_size);
+  if (!expected.known && routine.agrees == nullptr) {
+    compute_reference(c, ref_args, before.data());
+    expected.limbs.assign(reference.begin(), reference.begin() + res_size);
+    expected.known = true;
   }
-  if (!right) fail(c, placement, nullptr, res, ref, res_size);
+  if (expected.known) {
+    right = equal(result.data(), expected.limbs.data(), res_size);
+  } else {
+    right = routine.agrees(ref_args, result.data());
+    if (right) expected = {{result.begin(), result.begin() + res_size}, true};
+  }
+  if (!right) {
+    compute_reference(c, ref_args, before.data());
+    fail(c, placement, layout, nullptr, result.data(), reference.data(), res_size);
+  }
 
-  // Everything but the result, and a source that the routine may
-  // overwrite, must be as it was.
-  mp_ptr expected = before;
-  if (routine.clobbers_src0) refmpn_copyi(expected + layout.src_at[0], args.src[0], args.n[0]);
-  refmpn_copyi(expected + layout.dst_at, res, c.dn);
-  if (!equal(area, expected, layout.size)) fail(c, placement, "wrote outside its result", area, expected, layout.size);
-
-  refmpn_free_limbs(area);
-  refmpn_free_limbs(before);
-  refmpn_free_limbs(res);
-  refmpn_free_limbs(ref);
+  // Every block must be as it was but for the result, and a source that
+  // the routine may overwrite.
+  mp_ptr was = before.data() + c.dn + 1;
+  for (int i = 0; i < layout.block_count; i++) {
+    const Block &block = layout.blocks[i];
+    auto inside = [&](mp_srcptr p) { return p >= block.start && p < block.start + block.size; };
+    if (routine.clobbers_src0 && inside(args.src[0]))
+      refmpn_copyi(was + (args.src[0] - block.start), args.src[0], args.n[0]);
+    if (c.dn > 0 && inside(args.dst)) refmpn_copyi(was + (args.dst - block.start), result.data(), c.dn);
+    if (!equal(block.start, was, block.size))
+      fail(c, placement, layout, "wrote outside its result", block.start, was, block.size);
+    was += block.size;
+  }
 }
 
-void check(const Case &c, std::initializer_list<Placement> placements) {
-  for (const Placement placement : placements) run(c, placement);
+// Every run of a case: each overlap between guard limbs, against the end of
+// a page and against the start of one; then, with the destination apart,
+// each source at 8 mod 16 alone and every vector at 8 mod 16.  Runs take
+// turns at the destination's old contents.
+void check(const Case &c, std::initializer_list<Overlap> overlaps) {
+  CHECK_REQUIRE(overlaps.begin()->source == APART.source && !overlaps.begin()->shared);
+  std::vector<Expected> expected(overlaps.size());
+  int turn = c.test;
+  auto next_held = [&] { return static_cast<Held>(static_cast<unsigned>(turn++) % 3); };
+  size_t i = 0;
+  for (const Overlap overlap : overlaps) {
+    for (const Memory memory : {Memory::guarded, Memory::page_end, Memory::page_start})
+      run(c, {overlap, memory, 0, next_held()}, expected[i]);
+    i++;
+  }
+  const unsigned all = (1u << source_count(c)) - 1;
+  for (int source_index = 0; source_index < source_count(c); source_index++)
+    run(c, {APART, Memory::guarded, 1u << source_index, next_held()}, expected[0]);
+  if (source_count(c) > 1 || c.routine->has_dst)
+    run(c, {APART, Memory::guarded, all | DST_BIT, next_held()}, expected[0]);
 }
 
 // ---- Addition and subtraction ----
@@ -313,17 +560,19 @@ mp_limb_t sign_limb(int value) { return static_cast<mp_limb_t>(static_cast<int64
 constexpr Routine CMP = {
     .name = "cmp",
     .library = [](const Args &a, mp_ptr r) { *r = sign_limb(__zorvn_cmp(a.src[0], a.src[1], a.n[0])); },
-    .reference = [](const Args &a, mp_ptr r) { *r = sign_limb(refmpn_cmp_allowzero(a.src[0], a.src[1], a.n[0])); }};
+    .reference = [](const Args &a, mp_ptr r) { *r = sign_limb(refmpn_cmp_allowzero(a.src[0], a.src[1], a.n[0])); },
+    .has_dst = false};
 constexpr Routine ZERO_P = {.name = "zero_p",
                             .library = [](const Args &a, mp_ptr r) { *r = __zorvn_zero_p(a.src[0], a.n[0]) != 0; },
-                            .reference = [](const Args &a, mp_ptr r) { *r = refmpn_zero_p(a.src[0], a.n[0]) != 0; }};
+                            .reference = [](const Args &a, mp_ptr r) { *r = refmpn_zero_p(a.src[0], a.n[0]) != 0; },
+                            .has_dst = false};
 
 // ---- Division ----
 
-constexpr Routine MOD_1 = {
-    .name = "mod_1",
-    .library = [](const Args &a, mp_ptr r) { *r = __zorvn_mod_1(a.src[0], a.n[0], a.limb[0]); },
-    .reference = [](const Args &a, mp_ptr r) { *r = refmpn_mod_1(a.src[0], a.n[0], a.limb[0]); }};
+constexpr Routine MOD_1 = {.name = "mod_1",
+                           .library = [](const Args &a, mp_ptr r) { *r = __zorvn_mod_1(a.src[0], a.n[0], a.limb[0]); },
+                           .reference = [](const Args &a, mp_ptr r) { *r = refmpn_mod_1(a.src[0], a.n[0], a.limb[0]); },
+                           .has_dst = false};
 
 // -1/d mod B for an odd d, by Newton steps from d, which is its own inverse
 // modulo 8: each step doubles the bits that are right.

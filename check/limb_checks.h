@@ -49,6 +49,15 @@
 // The value of the guard limbs: a limb that no routine is expected to write.
 constexpr mp_limb_t CHECK_GUARD = 0xa54ff53a5f1d36f1;
 
+// A hash of x whose bits all depend on all of x's (the finaliser of
+// SplitMix64): pseudo-random limbs from a number, with no random state.
+constexpr uint64_t check_hash(uint64_t x) {
+  x += 0x9e3779b97f4a7c15;
+  x = (x ^ (x >> 30)) * 0xbf58476d1ce4e5b9;
+  x = (x ^ (x >> 27)) * 0x94d049bb133111eb;
+  return x ^ (x >> 31);
+}
+
 // {s1, n} + {s2, n} and {s1, n} - {s2, n}; n >= 1.
 void check_add_n(int32_t test, mp_srcptr s1, mp_srcptr s2, mp_size_t n);
 void check_sub_n(int32_t test, mp_srcptr s1, mp_srcptr s2, mp_size_t n);

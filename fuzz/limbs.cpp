@@ -114,19 +114,10 @@ uint32_t take_count(FuzzInput &in) {
 
 mp_size_t take_distance(FuzzInput &in, mp_size_t n) { return 1 + take_byte(in) % std::max(n, mp_size_t{1}); }
 
-// A hash of x whose bits all depend on all of x's (the finaliser of
-// SplitMix64): the pseudo-random limbs of a seed and a place.
-uint64_t mix(uint64_t x) {
-  x += 0x9e3779b97f4a7c15;
-  x = (x ^ (x >> 30)) * 0xbf58476d1ce4e5b9;
-  x = (x ^ (x >> 27)) * 0x94d049bb133111eb;
-  return x ^ (x >> 31);
-}
-
 // Bits that flip where three pseudo-random limbs all have a one: runs of
 // eight bits on average.  key has its two lowest bits clear.
 mp_limb_t bit_runs(uint64_t key) {
-  mp_limb_t bits = mix(key) & mix(key + 1) & mix(key + 2);
+  mp_limb_t bits = check_hash(key) & check_hash(key + 1) & check_hash(key + 2);
   for (int shift = 1; shift < 64; shift *= 2) bits ^= bits << shift;
   return bits;
 }
@@ -149,7 +140,7 @@ mp_limb_t run_limb(RunKind kind, uint64_t value, mp_size_t i, mp_limb_t previous
     case RAW_REPEATED:
     case RAW_EACH: return value;
     case ALL_ONES_LESS_SMALL: return ALL_ONES_LIMB - value;
-    case RANDOM: return mix(key);
+    case RANDOM: return check_hash(key);
     case RANDOM_BIT_RUNS: return bit_runs(key);
     case PREVIOUS: return previous;
     case PREVIOUS_COMPLEMENT: return ~previous;

@@ -1,7 +1,9 @@
 # Under a library whose ROUTINE has a deliberate fault (the build in
-# LIBRARY), the check of that routine (CHECK) ends abnormally with its dump:
-# "ERROR in test <i>", "Bad result from <ROUTINE>", the operands, and last a
-# res and a ref line that differ.
+# LIBRARY, from the source FAULT_SOURCE), the check of that routine (CHECK)
+# ends abnormally with its dump: "ERROR in test <i>", "Bad result from
+# <ROUTINE>", the operands, and last either a res and a ref line that
+# differ, or the line that the fault's source names in a comment
+# "// The check reports: <line>" (an access outside the vectors).
 include(${CMAKE_CURRENT_LIST_DIR}/run_check.cmake)
 
 run_check(fault UNSET LIBRARY ${LIBRARY})
@@ -19,6 +21,12 @@ if(NOT line1 MATCHES "^ERROR in test [0-9]+\n$")
   message(FATAL_ERROR "dump line 1: '${line1}'")
 endif()
 expect_equal("dump line 2" "${line2}" "Bad result from ${ROUTINE}\n")
+file(STRINGS ${FAULT_SOURCE} reports REGEX "^// The check reports: ")
+if(reports)
+  string(REPLACE "// The check reports: " "" report "${reports}")
+  expect_equal("last dump line" "${ref}" "${report}\n")
+  return()
+endif()
 set(hex "(0|[1-9a-f][0-9a-f]*)")
 if(NOT res MATCHES "^res=${hex}\n$" OR NOT ref MATCHES "^ref=${hex}\n$")
   message(FATAL_ERROR "last dump lines: '${res}' '${ref}'")
