@@ -21,7 +21,7 @@ mp_limb_t submul_1(mp_ptr rp, mp_srcptr ap, mp_size_t n, mp_limb_t v) {
 
 namespace {
 
-mp_limb_t mul_1_portable(mp_ptr rp, mp_srcptr ap, mp_size_t n, mp_limb_t u) {
+__attribute__((noinline)) mp_limb_t mul_1_portable(mp_ptr rp, mp_srcptr ap, mp_size_t n, mp_limb_t u) {
   mp_limb_t carry = 0;
   for (mp_size_t i = 0; i < n; i++) {
     const u128 t = static_cast<u128>(ap[i]) * u + carry;
@@ -32,7 +32,7 @@ mp_limb_t mul_1_portable(mp_ptr rp, mp_srcptr ap, mp_size_t n, mp_limb_t u) {
 }
 
 // a·b + c + d never exceeds 2^128 - 1, so one 128-bit sum holds each step.
-mp_limb_t addmul_1_portable(mp_ptr rp, mp_srcptr bp, mp_size_t n, mp_limb_t v) {
+__attribute__((noinline)) mp_limb_t addmul_1_portable(mp_ptr rp, mp_srcptr bp, mp_size_t n, mp_limb_t v) {
   mp_limb_t carry = 0;
   for (mp_size_t i = 0; i < n; i++) {
     const u128 t = static_cast<u128>(bp[i]) * v + rp[i] + carry;
@@ -50,7 +50,7 @@ mp_limb_t addmul_1_portable(mp_ptr rp, mp_srcptr bp, mp_size_t n, mp_limb_t v) {
 // limbs take turns in two registers.  The limbs below a multiple of four go
 // first, one at a time.  Limb i of rp is written after a[i] is read, so rp may
 // lie on or below ap.
-__attribute__((target("bmi2"))) mp_limb_t mul_1_mulx(mp_ptr rp, mp_srcptr ap, mp_size_t n, mp_limb_t u) {
+__attribute__((target("bmi2"), noinline)) mp_limb_t mul_1_mulx(mp_ptr rp, mp_srcptr ap, mp_size_t n, mp_limb_t u) {
   const uint64_t ones = static_cast<uint64_t>(n) & 3, fours = static_cast<uint64_t>(n) >> 2;
   mp_limb_t high = 0, low0, high0, low1;
   __asm__ volatile(
@@ -125,7 +125,8 @@ __attribute__((target("bmi2"))) mp_limb_t mul_1_mulx(mp_ptr rp, mp_srcptr ap, mp
 // of the last product plus both carries, which the true high limb, at most
 // v, always holds.  Limb i of rp is written after limb i of bp is read, so
 // rp may lie on bp.
-__attribute__((target("bmi2,adx"))) mp_limb_t addmul_1_adx(mp_ptr rp, mp_srcptr bp, mp_size_t n, mp_limb_t v) {
+__attribute__((target("bmi2,adx"), noinline)) mp_limb_t addmul_1_adx(mp_ptr rp, mp_srcptr bp, mp_size_t n,
+                                                                     mp_limb_t v) {
   const int64_t one = n & 1, two = n & 2, four = n & 4, eights = -int64_t{n >> 3};
   mp_limb_t high = 0, low0, high0, low1, high1, old0, old1;
   __asm__ volatile(
@@ -166,26 +167,53 @@ __attribute__((target("bmi2,adx"))) mp_limb_t addmul_1_adx(mp_ptr rp, mp_srcptr 
 
 const bool USE_MULX = zorv::cpu_features().bmi2_adx;
 
-// Below four limbs the portable loops are as fast: the assembly loops'
-// setup costs what their speed gains there.
-constexpr mp_size_t MULX_MIN = 4;
+// From four limbs on the loops, kept out of line so that the registers they
+// need are saved only on their path.
+constexpr mp_size_t MULX_LOOP_MIN = 4;
 
 #endif
+
+// Up to three limbs in line, in loops that the compiler unrolls, so that the
+// shortest calls take no branch and save no register; the overlaps hold, as
+// limb i of rp is written after limb i of the source is read.
+inline mp_limb_t mul_1_short(mp_ptr rp, mp_srcptr ap, mp_size_t n, mp_limb_t u) {
+  mp_limb_t carry = 0;
+  for (mp_size_t i = 0; i < n; i++) {
+    const u128 t = static_cast<u128>(ap[i]) * u + carry;
+    rp[i] = static_cast<mp_limb_t>(t);
+    carry = static_cast<mp_limb_t>(t >> 64);
+  }
+  return carry;
+}
+
+inline mp_limb_t addmul_1_short(mp_ptr rp, mp_srcptr bp, mp_size_t n, mp_limb_t v) {
+  mp_limb_t carry = 0;
+  for (mp_size_t i = 0; i < n; i++) {
+    const u128 t = static_cast<u128>(bp[i]) * v + rp[i] + carry;
+    rp[i] = static_cast<mp_limb_t>(t);
+    carry = static_cast<mp_limb_t>(t >> 64);
+  }
+  return carry;
+}
+
+constexpr mp_size_t SHORT_MAX = 3;
 
 }  // namespace
 
 extern "C" {
 
 mp_limb_t __zorvn_mul_1(mp_ptr rp, mp_srcptr ap, mp_size_t n, mp_limb_t u) {
+  if (n <= SHORT_MAX) return mul_1_short(rp, ap, n, u);
 #ifdef ZORV_X86_ASM
-  if (n >= MULX_MIN && USE_MULX) return mul_1_mulx(rp, ap, n, u);
+  if (USE_MULX) return mul_1_mulx(rp, ap, n, u);
 #endif
   return mul_1_portable(rp, ap, n, u);
 }
 
 mp_limb_t __zorvn_addmul_1(mp_ptr rp, mp_srcptr bp, mp_size_t n, mp_limb_t v) {
+  if (n <= SHORT_MAX) return addmul_1_short(rp, bp, n, v);
 #ifdef ZORV_X86_ASM
-  if (n >= MULX_MIN && USE_MULX) return addmul_1_adx(rp, bp, n, v);
+  if (USE_MULX) return addmul_1_adx(rp, bp, n, v);
 #endif
   return addmul_1_portable(rp, bp, n, v);
 }

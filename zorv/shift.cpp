@@ -4,19 +4,29 @@
 namespace {
 
 // Limbs top down to 0 of {sp}·2^cnt, from the top down, so rp may lie at or
-// above sp.
+// above sp; each source limb is read once and carried to the next limb.
 inline void lshift_down(mp_ptr rp, mp_srcptr sp, mp_size_t top, uint32_t cnt) {
   const uint32_t back = ZORV_LIMB_BITS - cnt;
-  for (mp_size_t i = top; i > 0; i--) rp[i] = (sp[i] << cnt) | (sp[i - 1] >> back);
-  rp[0] = sp[0] << cnt;
+  mp_limb_t high = sp[top];
+  for (mp_size_t i = top; i > 0; i--) {
+    const mp_limb_t low = sp[i - 1];
+    rp[i] = (high << cnt) | (low >> back);
+    high = low;
+  }
+  rp[0] = high << cnt;
 }
 
 // Limbs from bottom up to n - 1 of {sp, n} / 2^cnt, from the bottom up, so
 // rp may lie at or below sp.
 inline void rshift_up(mp_ptr rp, mp_srcptr sp, mp_size_t bottom, mp_size_t n, uint32_t cnt) {
   const uint32_t back = ZORV_LIMB_BITS - cnt;
-  for (mp_size_t i = bottom; i < n - 1; i++) rp[i] = (sp[i] >> cnt) | (sp[i + 1] << back);
-  rp[n - 1] = sp[n - 1] >> cnt;
+  mp_limb_t low = sp[bottom];
+  for (mp_size_t i = bottom; i < n - 1; i++) {
+    const mp_limb_t high = sp[i + 1];
+    rp[i] = (low >> cnt) | (high << back);
+    low = high;
+  }
+  rp[n - 1] = low >> cnt;
 }
 
 #ifdef ZORV_X86_ASM
@@ -80,6 +90,20 @@ mp_size_t rshift_avx2(mp_ptr rp, mp_srcptr sp, mp_size_t n, uint32_t cnt) {
   return i;
 }
 
+// The whole shifts through the vector loops, out of line so that short
+// shifts save no registers for them.
+__attribute__((noinline)) mp_limb_t lshift_fast(mp_ptr rp, mp_srcptr sp, mp_size_t n, uint32_t cnt) {
+  const mp_limb_t out = sp[n - 1] >> (ZORV_LIMB_BITS - cnt);
+  lshift_down(rp, sp, lshift_avx2(rp, sp, n - 1, cnt), cnt);
+  return out;
+}
+
+__attribute__((noinline)) mp_limb_t rshift_fast(mp_ptr rp, mp_srcptr sp, mp_size_t n, uint32_t cnt) {
+  const mp_limb_t out = sp[0] << (ZORV_LIMB_BITS - cnt);
+  rshift_up(rp, sp, rshift_avx2(rp, sp, n, cnt), n, cnt);
+  return out;
+}
+
 const bool USE_AVX2 = zorv::cpu_features().avx2;
 
 #endif
@@ -90,26 +114,20 @@ extern "C" {
 
 mp_limb_t __zorvn_lshift(mp_ptr rp, mp_srcptr sp, mp_size_t n, uint32_t cnt) {
   ZORV_ASSERT(n >= 1 && cnt >= 1 && cnt < ZORV_LIMB_BITS);
-  const mp_limb_t out = sp[n - 1] >> (ZORV_LIMB_BITS - cnt);
 #ifdef ZORV_X86_ASM
-  if (n >= SHIFT_VECTOR_MIN && USE_AVX2) {
-    lshift_down(rp, sp, lshift_avx2(rp, sp, n - 1, cnt), cnt);
-    return out;
-  }
+  if (n >= SHIFT_VECTOR_MIN && USE_AVX2) return lshift_fast(rp, sp, n, cnt);
 #endif
+  const mp_limb_t out = sp[n - 1] >> (ZORV_LIMB_BITS - cnt);
   lshift_down(rp, sp, n - 1, cnt);
   return out;
 }
 
 mp_limb_t __zorvn_rshift(mp_ptr rp, mp_srcptr sp, mp_size_t n, uint32_t cnt) {
   ZORV_ASSERT(n >= 1 && cnt >= 1 && cnt < ZORV_LIMB_BITS);
-  const mp_limb_t out = sp[0] << (ZORV_LIMB_BITS - cnt);
 #ifdef ZORV_X86_ASM
-  if (n >= SHIFT_VECTOR_MIN && USE_AVX2) {
-    rshift_up(rp, sp, rshift_avx2(rp, sp, n, cnt), n, cnt);
-    return out;
-  }
+  if (n >= SHIFT_VECTOR_MIN && USE_AVX2) return rshift_fast(rp, sp, n, cnt);
 #endif
+  const mp_limb_t out = sp[0] << (ZORV_LIMB_BITS - cnt);
   rshift_up(rp, sp, 0, n, cnt);
   return out;
 }
