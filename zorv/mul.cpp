@@ -21,7 +21,7 @@ mp_limb_t submul_1(mp_ptr rp, mp_srcptr ap, mp_size_t n, mp_limb_t v) {
 
 namespace {
 
-__attribute__((noinline)) mp_limb_t mul_1_portable(mp_ptr rp, mp_srcptr ap, mp_size_t n, mp_limb_t u) {
+mp_limb_t mul_1_loop(mp_ptr rp, mp_srcptr ap, mp_size_t n, mp_limb_t u) {
   mp_limb_t carry = 0;
   for (mp_size_t i = 0; i < n; i++) {
     const u128 t = static_cast<u128>(ap[i]) * u + carry;
@@ -32,7 +32,7 @@ __attribute__((noinline)) mp_limb_t mul_1_portable(mp_ptr rp, mp_srcptr ap, mp_s
 }
 
 // a·b + c + d never exceeds 2^128 - 1, so one 128-bit sum holds each step.
-__attribute__((noinline)) mp_limb_t addmul_1_portable(mp_ptr rp, mp_srcptr bp, mp_size_t n, mp_limb_t v) {
+mp_limb_t addmul_1_loop(mp_ptr rp, mp_srcptr bp, mp_size_t n, mp_limb_t v) {
   mp_limb_t carry = 0;
   for (mp_size_t i = 0; i < n; i++) {
     const u128 t = static_cast<u128>(bp[i]) * v + rp[i] + carry;
@@ -41,6 +41,19 @@ __attribute__((noinline)) mp_limb_t addmul_1_portable(mp_ptr rp, mp_srcptr bp, m
   }
   return carry;
 }
+
+// The loops out of line for the portable path of longer calls; up to three
+// limbs they run in line, where the compiler unrolls them, so that the
+// shortest calls take no branch and save no register.
+__attribute__((noinline)) mp_limb_t mul_1_portable(mp_ptr rp, mp_srcptr ap, mp_size_t n, mp_limb_t u) {
+  return mul_1_loop(rp, ap, n, u);
+}
+
+__attribute__((noinline)) mp_limb_t addmul_1_portable(mp_ptr rp, mp_srcptr bp, mp_size_t n, mp_limb_t v) {
+  return addmul_1_loop(rp, bp, n, v);
+}
+
+constexpr mp_size_t SHORT_MAX = 3;
 
 #ifdef ZORV_X86_ASM
 
@@ -165,45 +178,18 @@ __attribute__((target("bmi2,adx"), noinline)) mp_limb_t addmul_1_adx(mp_ptr rp, 
 #undef ZORV_ADDMUL_ADVANCE
 #undef ZORV_ADDMUL_PAIR
 
+// Both loops are out of line (noinline), so that the registers they need
+// are saved on their path alone.
 const bool USE_MULX = zorv::cpu_features().bmi2_adx;
 
-// From four limbs on the loops, kept out of line so that the registers they
-// need are saved only on their path.
-constexpr mp_size_t MULX_LOOP_MIN = 4;
-
 #endif
-
-// Up to three limbs in line, in loops that the compiler unrolls, so that the
-// shortest calls take no branch and save no register; the overlaps hold, as
-// limb i of rp is written after limb i of the source is read.
-inline mp_limb_t mul_1_short(mp_ptr rp, mp_srcptr ap, mp_size_t n, mp_limb_t u) {
-  mp_limb_t carry = 0;
-  for (mp_size_t i = 0; i < n; i++) {
-    const u128 t = static_cast<u128>(ap[i]) * u + carry;
-    rp[i] = static_cast<mp_limb_t>(t);
-    carry = static_cast<mp_limb_t>(t >> 64);
-  }
-  return carry;
-}
-
-inline mp_limb_t addmul_1_short(mp_ptr rp, mp_srcptr bp, mp_size_t n, mp_limb_t v) {
-  mp_limb_t carry = 0;
-  for (mp_size_t i = 0; i < n; i++) {
-    const u128 t = static_cast<u128>(bp[i]) * v + rp[i] + carry;
-    rp[i] = static_cast<mp_limb_t>(t);
-    carry = static_cast<mp_limb_t>(t >> 64);
-  }
-  return carry;
-}
-
-constexpr mp_size_t SHORT_MAX = 3;
 
 }  // namespace
 
 extern "C" {
 
 mp_limb_t __zorvn_mul_1(mp_ptr rp, mp_srcptr ap, mp_size_t n, mp_limb_t u) {
-  if (n <= SHORT_MAX) return mul_1_short(rp, ap, n, u);
+  if (n <= SHORT_MAX) return mul_1_loop(rp, ap, n, u);
 #ifdef ZORV_X86_ASM
   if (USE_MULX) return mul_1_mulx(rp, ap, n, u);
 #endif
@@ -211,7 +197,7 @@ mp_limb_t __zorvn_mul_1(mp_ptr rp, mp_srcptr ap, mp_size_t n, mp_limb_t u) {
 }
 
 mp_limb_t __zorvn_addmul_1(mp_ptr rp, mp_srcptr bp, mp_size_t n, mp_limb_t v) {
-  if (n <= SHORT_MAX) return addmul_1_short(rp, bp, n, v);
+  if (n <= SHORT_MAX) return addmul_1_loop(rp, bp, n, v);
 #ifdef ZORV_X86_ASM
   if (USE_MULX) return addmul_1_adx(rp, bp, n, v);
 #endif
