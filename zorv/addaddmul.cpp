@@ -11,8 +11,7 @@ using zorv::u128;
 
 namespace {
 
-__attribute__((noinline)) mp_limb_t addaddmul_portable(mp_ptr rp, mp_srcptr ap, mp_srcptr bp, mp_size_t n, mp_limb_t u,
-                                                       mp_limb_t v) {
+mp_limb_t addaddmul_loop(mp_ptr rp, mp_srcptr ap, mp_srcptr bp, mp_size_t n, mp_limb_t u, mp_limb_t v) {
   mp_limb_t carry = 0;
   for (mp_size_t i = 0; i < n; i++) {
     // At most 2·(2^64 - 1)(2^63 - 1) + 2^64 - 1 < 2^128: one accumulator.
@@ -22,6 +21,15 @@ __attribute__((noinline)) mp_limb_t addaddmul_portable(mp_ptr rp, mp_srcptr ap, 
   }
   return carry;
 }
+
+// The loop out of line for the portable path of longer calls; one limb runs
+// in line, so that the shortest call takes no branch and saves no register.
+__attribute__((noinline)) mp_limb_t addaddmul_portable(mp_ptr rp, mp_srcptr ap, mp_srcptr bp, mp_size_t n, mp_limb_t u,
+                                                       mp_limb_t v) {
+  return addaddmul_loop(rp, ap, bp, n, u, v);
+}
+
+constexpr mp_size_t SHORT_MAX = 1;
 
 #ifdef ZORV_X86_ASM
 
@@ -107,11 +115,11 @@ __attribute__((target("bmi2,adx"))) mp_limb_t addaddmul_adx(mp_ptr rp, mp_srcptr
 }
 
 // n from 1 to 7: straight-line code entered at the limb that leaves n limbs
-// to the ends of the vectors.  A cmp that finds n equal to its constant
-// clears the carry and the overflow flags, so each entry starts both chains
-// clear; so does the last cmp, of 6 against 7, for the fall-through.  Only
-// nine registers, which no calling convention asks a function to keep on
-// Linux, so the call saves none.
+// to the ends of the vectors, the commonest sizes tested first.  A cmp that
+// finds n equal to its constant clears the carry and the overflow flags, so
+// each entry starts both chains clear; so does the last cmp, of 1 against 7,
+// for the fall-through.  Only nine registers, which no calling convention
+// asks a function to keep on Linux, so the call saves none.
 __attribute__((target("bmi2,adx"))) mp_limb_t addaddmul_adx_short(mp_ptr rp, mp_srcptr ap, mp_srcptr bp, mp_size_t n,
                                                                   mp_limb_t u, mp_limb_t v) {
   mp_srcptr a = ap + n, b = bp + n;
@@ -119,18 +127,18 @@ __attribute__((target("bmi2,adx"))) mp_limb_t addaddmul_adx_short(mp_ptr rp, mp_
   const int64_t size = n;
   mp_limb_t high = 0, la0, ha0, lb0, hb0;
   __asm__ volatile(
-      "cmpq $1, %[size]\n\t"
-      "je 1f\n\t"
-      "cmpq $2, %[size]\n\t"
-      "je 2f\n\t"
       "cmpq $3, %[size]\n\t"
       "je 3f\n\t"
+      "cmpq $2, %[size]\n\t"
+      "je 2f\n\t"
       "cmpq $4, %[size]\n\t"
       "je 4f\n\t"
       "cmpq $5, %[size]\n\t"
       "je 5f\n\t"
       "cmpq $6, %[size]\n\t"
-      "je 6f\n\t" ZORV_FUSED_STEP("-56") "6:\n\t" ZORV_FUSED_STEP("-48") "5:\n\t" ZORV_FUSED_STEP("-40")
+      "je 6f\n\t"
+      "cmpq $1, %[size]\n\t"
+      "je 1f\n\t" ZORV_FUSED_STEP("-56") "6:\n\t" ZORV_FUSED_STEP("-48") "5:\n\t" ZORV_FUSED_STEP("-40")
       "4:\n\t" ZORV_FUSED_STEP("-32") "3:\n\t" ZORV_FUSED_STEP("-24") "2:\n\t" ZORV_FUSED_STEP("-16")
       "1:\n\t" ZORV_FUSED_STEP("-8")
       "mov $0, %k[la0]\n\t"
@@ -154,7 +162,7 @@ const bool USE_ADX = zorv::cpu_features().bmi2_adx;
 extern "C" mp_limb_t __zorvn_addaddmul_1msb0(mp_ptr rp, mp_srcptr ap, mp_srcptr bp, mp_size_t n, mp_limb_t u,
                                              mp_limb_t v) {
   ZORV_ASSERT((u | v) >> 63 == 0);
-  if (n <= 0) return 0;
+  if (n <= SHORT_MAX) return addaddmul_loop(rp, ap, bp, n, u, v);
 #ifdef ZORV_X86_ASM
   if (USE_ADX) return n < 8 ? addaddmul_adx_short(rp, ap, bp, n, u, v) : addaddmul_adx(rp, ap, bp, n, u, v);
 #endif
