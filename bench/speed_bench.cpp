@@ -2,10 +2,11 @@
 // per limb (the products are timed by toom_bench).
 //
 // The guest this runs on may have no cycle counter, so the program measures
-// the core clock itself when it starts: a chain of dependent additions, one
-// cycle each, timed on the thread's CPU clock, the fastest of several runs.
-// Each linear routine's counter "cycles_per_limb" is then its CPU time per
-// call times that clock over the size, and "limit_cycles_per_limb" is what
+// the core clock itself, right before each benchmark, since the clock moves
+// with the load on the machine: a chain of dependent additions, one cycle
+// each, timed on the thread's CPU clock, the fastest of several runs.  Each
+// linear routine's counter "cycles_per_limb" is then its CPU time per call
+// times that clock over the size, and "limit_cycles_per_limb" is what
 // the core can do at best (0 where no limit is stated), which bench/plot
 // draws as a line.  Every figure is of one process, so run the program with
 // --benchmark_repetitions and read the "min" rows (bench/compare and
@@ -16,7 +17,6 @@
 #include <cstdint>
 #include <cstring>
 #include <ctime>
-#include <string>
 #include <vector>
 
 #include "zorv.h"
@@ -30,10 +30,10 @@ double thread_seconds() {
   return static_cast<double>(now.tv_sec) + 1e-9 * static_cast<double>(now.tv_nsec);
 }
 
-// Core cycles per second: 2^24 additions, each waiting for the one before.
+// Core cycles per second: 2^20 additions, each waiting for the one before.
 // The empty asm makes the compiler keep every addition and in that order.
 double core_hz() {
-  constexpr int64_t ADDS = int64_t{1} << 24;
+  constexpr int64_t ADDS = int64_t{1} << 20;
   double fastest = 1e9;
   for (int run = 0; run < 15; run++) {
     uint64_t chain = static_cast<uint64_t>(run), step = 1;
@@ -51,8 +51,6 @@ double core_hz() {
   }
   return static_cast<double>(ADDS) / fastest;
 }
-
-const double CORE_HZ = core_hz();
 
 // Operands of n limbs: two random sources, a random destination (which
 // addmul_1 reads) and zero limbs, which zero_p reads to the end.
@@ -85,16 +83,17 @@ void run_linear(benchmark::State &state, Call call, double limit) {
   const auto n = static_cast<mp_size_t>(state.range(0));
   Operands ops = random_operands(n);
   const mp_limb_t x = random_limb() >> 1, y = random_limb() >> 1;
+  const double hz = core_hz();
   for (auto _ : state) {
     benchmark::DoNotOptimize(call(ops, n, x, y));
     benchmark::ClobberMemory();
   }
   // CPU seconds per (iterations·n / Hz) is cycles per limb.
   state.counters["cycles_per_limb"] =
-      benchmark::Counter(static_cast<double>(state.iterations()) * static_cast<double>(n) / CORE_HZ,
+      benchmark::Counter(static_cast<double>(state.iterations()) * static_cast<double>(n) / hz,
                          benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
   state.counters["limit_cycles_per_limb"] = limit;
-  state.counters["core_ghz"] = CORE_HZ * 1e-9;
+  state.counters["core_ghz"] = hz * 1e-9;
 }
 
 struct Linear {
@@ -161,7 +160,6 @@ int main(int argc, char **argv) {
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   register_all();
-  benchmark::AddCustomContext("core_ghz", std::to_string(CORE_HZ * 1e-9));
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
   return 0;
