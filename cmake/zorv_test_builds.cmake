@@ -59,9 +59,13 @@ endforeach()
 # in ${ZORV_FAULTS_DIR}/<fault>: routine, the stem of its source in zorv/ and
 # the fault's source in tests/faults.
 if(ZORV_FUZZ)
-  foreach(entry __zorvf_set_str:float:f_set_str_far_odd_power __zorvq_set_str:rational:q_set_str_denominator_limb_power
-      __zorvz_set_str:mpz:z_set_str_upper_prefix_low_limb __zorv_snprintf:printf:snprintf_all_ones_top_limb_zero_flag
-      __zorv_snprintf:printf:snprintf_zero_top_limb_no_alternate)
+  foreach(entry
+      __zorvf_set_str:float:f_set_str_far_odd_power
+      __zorvq_set_str:rational:q_set_str_denominator_limb_power
+      __zorvz_set_str:mpz:z_set_str_upper_prefix_low_limb
+      __zorv_snprintf:printf:snprintf_all_ones_top_limb_zero_flag
+      __zorv_snprintf:printf:snprintf_zero_top_limb_no_alternate
+      __zorv_snprintf:printf:snprintf_top_limb_one_no_plus)
     string(REGEX MATCH "^(.*):(.*):(.*)$" parts ${entry})
     zorv_fault_library(zorv_fault_${CMAKE_MATCH_3} ${ZORV_FAULTS_DIR}/${CMAKE_MATCH_3}
       ROUTINE ${CMAKE_MATCH_1} IN ${CMAKE_MATCH_2} FAULT ${ZORV_FAULTS_SOURCE_DIR}/${CMAKE_MATCH_3}.cpp)
