@@ -2,6 +2,8 @@
 #include "check/draws.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <iterator>
 #include <vector>
 
@@ -44,15 +46,21 @@ mp_ptr draw_vector(int slot, mp_size_t n) {
   return vector.data();
 }
 
-int run_pair_cases(void (*check)(int32_t test, mp_srcptr s1, mp_srcptr s2, mp_size_t n)) {
+const CheckedRoutine &checked_routine(const char *name) {
+  const CheckedRoutine *routine = find_checked_routine(name);
+  if (routine == nullptr) {
+    std::fprintf(stderr, "check: no checked routine %s\n", name);
+    std::abort();
+  }
+  return *routine;
+}
+
+int run_linear_cases(const char *name) {
+  const CheckedRoutine &routine = checked_routine(name);
   tests_start();
   zorv_randstate_ptr rands = RANDS;
-  for (int32_t test = 0; test < LINEAR_CASES; test++) {
-    const mp_size_t n = draw_size(rands, test, 1, LINEAR_MAX);
-    const mp_srcptr s1 = draw_vector(0, n);
-    const mp_srcptr s2 = draw_vector(1, n);
-    check(test, s1, s2, n);
-  }
+  for (int32_t test = 0; test < LINEAR_CASES; test++)
+    routine.check_case(rands, test, draw_size(rands, test, routine.least, LINEAR_MAX), 0);
   return 0;
 }
 
@@ -87,17 +95,15 @@ std::vector<mp_size_t> toom_sizes(int pieces) {
 
 }  // namespace
 
-int run_toom_cases(int pieces, ToomCheck check) {
+int run_toom_cases(int pieces, const char *name) {
+  const CheckedRoutine &routine = checked_routine(name);
   tests_start();
+  zorv_randstate_ptr rands = RANDS;
   int32_t test = 0;
   for (const mp_size_t n : toom_sizes(pieces)) {
     // Short products cost little: more cases of them.
     const int cases = n <= 64 ? 4 : 1;
-    for (int i = 0; i < cases; i++) {
-      const mp_srcptr ap = draw_vector(0, n);
-      const mp_srcptr bp = draw_vector(1, n);
-      check(test++, ap, bp, n);
-    }
+    for (int i = 0; i < cases; i++) routine.check_case(rands, test++, n, 0);
   }
   return 0;
 }

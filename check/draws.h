@@ -7,6 +7,7 @@
 
 #include <cstdint>
 
+#include "check/routines.h"
 #include "zorv.h"
 
 // The routines whose cost grows linearly with the size are checked on
@@ -32,16 +33,19 @@ mp_limb_t draw_limb(zorv_randstate_ptr rands);
 // or 2), which holds them until that slot is drawn again.
 mp_ptr draw_vector(int slot, mp_size_t n);
 
-// Runs the check program of a routine of two vectors of one size, as
-// check_add_n and check_sub_n: LINEAR_CASES cases of 1 to LINEAR_MAX limbs.
-// Returns 0, main's status when all agree.
-int run_pair_cases(void (*check)(int32_t test, mp_srcptr s1, mp_srcptr s2, mp_size_t n));
+// Runs the check program of a routine of check/routines.h (by its name)
+// whose cost grows linearly with the size: LINEAR_CASES cases of its least
+// size to LINEAR_MAX limbs.  Returns 0, main's status when all agree.
+int run_linear_cases(const char *routine);
 
-// A check of a Toom product, as check/limb_checks.h has them.
-using ToomCheck = void (*)(int32_t test, mp_srcptr ap, mp_srcptr bp, mp_size_t n);
-// Runs the check program of the Toom product of the given number of pieces:
-// a few cases at each size around the library's thresholds, from 0 to a few
-// thousand limbs.  Returns 0, main's status when all agree.
-int run_toom_cases(int pieces, ToomCheck check);
+// Runs the check program of the Toom product of the given number of pieces
+// (by its name in check/routines.h): a few cases at each size around the
+// library's thresholds, from 0 to a few thousand limbs.  Returns 0, main's
+// status when all agree.
+int run_toom_cases(int pieces, const char *routine);
+
+// The routine of check/routines.h of that name; the process ends when there
+// is none.
+const CheckedRoutine &checked_routine(const char *name);
 
 #endif
