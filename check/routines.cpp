@@ -23,53 +23,53 @@ constexpr mp_size_t TOOM_USUAL_GREATEST = 3000;
 constexpr mp_size_t QUOTIENT_USUAL_GREATEST = 48;
 
 // Two sources of one size, as add_n and sub_n take.
-template <void (*check)(int32_t, mp_srcptr, mp_srcptr, mp_size_t)>
-void pair_case(zorv_randstate_ptr, int32_t test, mp_size_t n, mp_size_t) {
+template <bool (*check)(int32_t, mp_srcptr, mp_srcptr, mp_size_t)>
+bool pair_case(zorv_randstate_ptr, int32_t test, mp_size_t n, mp_size_t) {
   const mp_srcptr s1 = draw_vector(0, n);
   const mp_srcptr s2 = draw_vector(1, n);
-  check(test, s1, s2, n);
+  return check(test, s1, s2, n);
 }
 
 // A vector and a limb, as add_1 and sub_1 take.
-template <void (*check)(int32_t, mp_srcptr, mp_size_t, mp_limb_t)>
-void vector_and_limb_case(zorv_randstate_ptr rands, int32_t test, mp_size_t n, mp_size_t) {
+template <bool (*check)(int32_t, mp_srcptr, mp_size_t, mp_limb_t)>
+bool vector_and_limb_case(zorv_randstate_ptr rands, int32_t test, mp_size_t n, mp_size_t) {
   const mp_srcptr s1 = draw_vector(0, n);
-  check(test, s1, n, draw_limb(rands));
+  return check(test, s1, n, draw_limb(rands));
 }
 
 // u and v below 2^63, as the routine wants them: a limb of every width and
 // the edges, one bit down.
-void addaddmul_1msb0_case(zorv_randstate_ptr rands, int32_t test, mp_size_t n, mp_size_t) {
+bool addaddmul_1msb0_case(zorv_randstate_ptr rands, int32_t test, mp_size_t n, mp_size_t) {
   const mp_srcptr ap = draw_vector(0, n);
   const mp_srcptr bp = draw_vector(1, n);
   const mp_limb_t u = draw_limb(rands) >> 1;
-  check_addaddmul_1msb0(test, ap, bp, n, u, draw_limb(rands) >> 1);
+  return check_addaddmul_1msb0(test, ap, bp, n, u, draw_limb(rands) >> 1);
 }
 
 // rp below ap by 1 to n limbs.
-void mul_1_case(zorv_randstate_ptr rands, int32_t test, mp_size_t n, mp_size_t) {
+bool mul_1_case(zorv_randstate_ptr rands, int32_t test, mp_size_t n, mp_size_t) {
   const mp_srcptr ap = draw_vector(0, n);
   const mp_limb_t u = draw_limb(rands);
-  check_mul_1(test, ap, n, u, 1 + static_cast<mp_size_t>(draw_below(rands, n)));
+  return check_mul_1(test, ap, n, u, 1 + static_cast<mp_size_t>(draw_below(rands, n)));
 }
 
-void addmul_1_case(zorv_randstate_ptr rands, int32_t test, mp_size_t n, mp_size_t) {
+bool addmul_1_case(zorv_randstate_ptr rands, int32_t test, mp_size_t n, mp_size_t) {
   const mp_srcptr rp = draw_vector(0, n);
   const mp_srcptr bp = draw_vector(1, n);
-  check_addmul_1(test, rp, bp, n, draw_limb(rands));
+  return check_addmul_1(test, rp, bp, n, draw_limb(rands));
 }
 
 // Every count from 1 to 63 in turn, and rp above (lshift) or below (rshift)
 // sp by 1 to n limbs.
-template <void (*check)(int32_t, mp_srcptr, mp_size_t, uint32_t, mp_size_t)>
-void shift_case(zorv_randstate_ptr rands, int32_t test, mp_size_t n, mp_size_t) {
+template <bool (*check)(int32_t, mp_srcptr, mp_size_t, uint32_t, mp_size_t)>
+bool shift_case(zorv_randstate_ptr rands, int32_t test, mp_size_t n, mp_size_t) {
   const mp_srcptr sp = draw_vector(0, n);
-  check(test, sp, n, 1 + test % 63, 1 + static_cast<mp_size_t>(draw_below(rands, n)));
+  return check(test, sp, n, 1 + test % 63, 1 + static_cast<mp_size_t>(draw_below(rands, n)));
 }
 
 // Vectors that are equal, that differ in one limb anywhere (by one bit or
 // by a whole limb), or that are drawn apart.
-void cmp_case(zorv_randstate_ptr rands, int32_t test, mp_size_t n, mp_size_t) {
+bool cmp_case(zorv_randstate_ptr rands, int32_t test, mp_size_t n, mp_size_t) {
   const mp_srcptr x = draw_vector(0, n);
   const mp_ptr y = draw_vector(1, n);
   const uint32_t kind = draw_below(rands, 4);
@@ -80,36 +80,36 @@ void cmp_case(zorv_randstate_ptr rands, int32_t test, mp_size_t n, mp_size_t) {
       y[index] = kind == 1 ? x[index] ^ mp_limb_t { 1 } << draw_below(rands, 64) : draw_limb(rands);
     }
   }
-  check_cmp(test, x, y, n);
+  return check_cmp(test, x, y, n);
 }
 
 // Vectors that are zero, that have one nonzero limb anywhere, or that are
 // drawn in runs.
-void zero_p_case(zorv_randstate_ptr rands, int32_t test, mp_size_t n, mp_size_t) {
+bool zero_p_case(zorv_randstate_ptr rands, int32_t test, mp_size_t n, mp_size_t) {
   const mp_ptr p = draw_vector(0, n);
   const uint32_t kind = draw_below(rands, 3);
   if (kind < 2) {
     for (mp_size_t i = 0; i < n; i++) p[i] = 0;
     if (kind == 1 && n > 0) p[draw_below(rands, static_cast<uint32_t>(n))] = draw_limb(rands) | 1;
   }
-  check_zero_p(test, p, n);
+  return check_zero_p(test, p, n);
 }
 
 // rp below sp by 1 to n limbs.
-void copyi_case(zorv_randstate_ptr rands, int32_t test, mp_size_t n, mp_size_t) {
+bool copyi_case(zorv_randstate_ptr rands, int32_t test, mp_size_t n, mp_size_t) {
   const mp_srcptr sp = draw_vector(0, n);
-  check_copyi(test, sp, n, 1 + static_cast<mp_size_t>(draw_below(rands, std::max(n, 1))));
+  return check_copyi(test, sp, n, 1 + static_cast<mp_size_t>(draw_below(rands, std::max(n, 1))));
 }
 
 // Every other divisor normalised, one in eight an edge (1 and 2 among
 // them); one dividend in four with a top limb of d - 1, d or d + 1.
-void mod_1_case(zorv_randstate_ptr rands, int32_t test, mp_size_t n, mp_size_t) {
+bool mod_1_case(zorv_randstate_ptr rands, int32_t test, mp_size_t n, mp_size_t) {
   const mp_ptr ap = draw_vector(0, n);
   mp_limb_t d = draw_limb(rands);
   if (test % 2 == 0) d |= mp_limb_t{1} << 63;
   if (d == 0) d = 1;
   if (draw_below(rands, 4) == 0 && n > 0) ap[n - 1] = d - 1 + draw_below(rands, 3);
-  check_mod_1(test, ap, n, d);
+  return check_mod_1(test, ap, n, d);
 }
 
 // A divisor of 1 to nn + 1 limbs: shorter than the dividend, as long, or
@@ -118,18 +118,18 @@ mp_size_t quotient_divisor_size(zorv_randstate_ptr rands, mp_size_t nn) {
   return 1 + static_cast<mp_size_t>(draw_below(rands, static_cast<uint32_t>(nn) + 1));
 }
 
-void sbpi1_bdiv_q_case(zorv_randstate_ptr, int32_t test, mp_size_t nn, mp_size_t dn) {
+bool sbpi1_bdiv_q_case(zorv_randstate_ptr, int32_t test, mp_size_t nn, mp_size_t dn) {
   const mp_srcptr np = draw_vector(0, nn);
   const mp_ptr dp = draw_vector(1, dn);
   dp[0] |= 1;
-  check_sbpi1_bdiv_q(test, np, nn, dp, dn);
+  return check_sbpi1_bdiv_q(test, np, nn, dp, dn);
 }
 
-template <void (*check)(int32_t, mp_srcptr, mp_srcptr, mp_size_t)>
-void toom_case(zorv_randstate_ptr, int32_t test, mp_size_t n, mp_size_t) {
+template <bool (*check)(int32_t, mp_srcptr, mp_srcptr, mp_size_t)>
+bool toom_case(zorv_randstate_ptr, int32_t test, mp_size_t n, mp_size_t) {
   const mp_srcptr ap = draw_vector(0, n);
   const mp_srcptr bp = draw_vector(1, n);
-  check(test, ap, bp, n);
+  return check(test, ap, bp, n);
 }
 
 constexpr const char *ONE_SIZE = "n";

@@ -27,8 +27,9 @@ struct CheckedRoutine {
   // for a routine of one size.
   mp_size_t (*draw_second)(zorv_randstate_ptr rands, mp_size_t n);
   // Draws the rest of case test of sizes n and second (0 for a routine of
-  // one size) from rands, and checks it through its check_<name>.
-  void (*check_case)(zorv_randstate_ptr rands, int32_t test, mp_size_t n, mp_size_t second);
+  // one size) from rands, and checks it through its check_<name>, whose
+  // result it returns.
+  bool (*check_case)(zorv_randstate_ptr rands, int32_t test, mp_size_t n, mp_size_t second);
 };
 
 // Every checked routine, in the order of check/CMakeLists.txt.

@@ -1,7 +1,8 @@
 // Stands in for the checks of check/limb_checks.h in a check program built
 // again to pin the cases it draws: each check adds its case (the case
 // number, every size, operand and parameter) to a hash instead of running
-// it, and the program ends by printing the number of cases and the hash.
+// it, and returns true; the program ends by printing the number of cases
+// and the hash.
 // Linked before checksupport, these definitions take the place of
 // check/limb_checks.cpp, which the linker then leaves in the archive.
 #include <cinttypes>
@@ -33,63 +34,73 @@ void add_vector(mp_srcptr p, mp_size_t n) {
 
 }  // namespace
 
-void check_add_n(int32_t test, mp_srcptr s1, mp_srcptr s2, mp_size_t n) {
+bool check_add_n(int32_t test, mp_srcptr s1, mp_srcptr s2, mp_size_t n) {
   start(test);
   add_vector(s1, n);
   add_vector(s2, n);
+  return true;
 }
-void check_sub_n(int32_t test, mp_srcptr s1, mp_srcptr s2, mp_size_t n) { check_add_n(test, s1, s2, n); }
+bool check_sub_n(int32_t test, mp_srcptr s1, mp_srcptr s2, mp_size_t n) { return check_add_n(test, s1, s2, n); }
 
-void check_add_1(int32_t test, mp_srcptr s1, mp_size_t n, mp_limb_t s2) {
+bool check_add_1(int32_t test, mp_srcptr s1, mp_size_t n, mp_limb_t s2) {
   start(test);
   add_vector(s1, n);
   add(s2);
+  return true;
 }
-void check_sub_1(int32_t test, mp_srcptr s1, mp_size_t n, mp_limb_t s2) { check_add_1(test, s1, n, s2); }
+bool check_sub_1(int32_t test, mp_srcptr s1, mp_size_t n, mp_limb_t s2) { return check_add_1(test, s1, n, s2); }
 
-void check_mul_1(int32_t test, mp_srcptr ap, mp_size_t n, mp_limb_t u, mp_size_t distance) {
+bool check_mul_1(int32_t test, mp_srcptr ap, mp_size_t n, mp_limb_t u, mp_size_t distance) {
   check_add_1(test, ap, n, u);
   add_size(distance);
+  return true;
 }
 
-void check_addmul_1(int32_t test, mp_srcptr rp, mp_srcptr bp, mp_size_t n, mp_limb_t v) {
+bool check_addmul_1(int32_t test, mp_srcptr rp, mp_srcptr bp, mp_size_t n, mp_limb_t v) {
   check_add_n(test, rp, bp, n);
   add(v);
+  return true;
 }
 
-void check_addaddmul_1msb0(int32_t test, mp_srcptr ap, mp_srcptr bp, mp_size_t n, mp_limb_t u, mp_limb_t v) {
+bool check_addaddmul_1msb0(int32_t test, mp_srcptr ap, mp_srcptr bp, mp_size_t n, mp_limb_t u, mp_limb_t v) {
   check_addmul_1(test, ap, bp, n, u);
   add(v);
+  return true;
 }
 
-void check_lshift(int32_t test, mp_srcptr sp, mp_size_t n, uint32_t cnt, mp_size_t distance) {
+bool check_lshift(int32_t test, mp_srcptr sp, mp_size_t n, uint32_t cnt, mp_size_t distance) {
   check_mul_1(test, sp, n, cnt, distance);
+  return true;
 }
-void check_rshift(int32_t test, mp_srcptr sp, mp_size_t n, uint32_t cnt, mp_size_t distance) {
+bool check_rshift(int32_t test, mp_srcptr sp, mp_size_t n, uint32_t cnt, mp_size_t distance) {
   check_mul_1(test, sp, n, cnt, distance);
+  return true;
 }
 
-void check_cmp(int32_t test, mp_srcptr x, mp_srcptr y, mp_size_t n) { check_add_n(test, x, y, n); }
+bool check_cmp(int32_t test, mp_srcptr x, mp_srcptr y, mp_size_t n) { return check_add_n(test, x, y, n); }
 
-void check_zero_p(int32_t test, mp_srcptr p, mp_size_t n) {
+bool check_zero_p(int32_t test, mp_srcptr p, mp_size_t n) {
   start(test);
   add_vector(p, n);
+  return true;
 }
 
-void check_copyi(int32_t test, mp_srcptr sp, mp_size_t n, mp_size_t distance) {
+bool check_copyi(int32_t test, mp_srcptr sp, mp_size_t n, mp_size_t distance) {
   check_zero_p(test, sp, n);
   add_size(distance);
+  return true;
 }
 
-void check_mod_1(int32_t test, mp_srcptr ap, mp_size_t n, mp_limb_t d) { check_add_1(test, ap, n, d); }
+bool check_mod_1(int32_t test, mp_srcptr ap, mp_size_t n, mp_limb_t d) { return check_add_1(test, ap, n, d); }
 
-void check_sbpi1_bdiv_q(int32_t test, mp_srcptr np, mp_size_t nn, mp_srcptr dp, mp_size_t dn) {
+bool check_sbpi1_bdiv_q(int32_t test, mp_srcptr np, mp_size_t nn, mp_srcptr dp, mp_size_t dn) {
   start(test);
   add_vector(np, nn);
   add_vector(dp, dn);
+  return true;
 }
 
-void check_toom22_mul(int32_t test, mp_srcptr ap, mp_srcptr bp, mp_size_t n) { check_add_n(test, ap, bp, n); }
-void check_toom33_mul(int32_t test, mp_srcptr ap, mp_srcptr bp, mp_size_t n) { check_add_n(test, ap, bp, n); }
-void check_toom44_mul(int32_t test, mp_srcptr ap, mp_srcptr bp, mp_size_t n) { check_add_n(test, ap, bp, n); }
-void check_toom6h_mul(int32_t test, mp_srcptr ap, mp_srcptr bp, mp_size_t n) { check_add_n(test, ap, bp, n); }
+bool check_toom22_mul(int32_t test, mp_srcptr ap, mp_srcptr bp, mp_size_t n) { return check_add_n(test, ap, bp, n); }
+bool check_toom33_mul(int32_t test, mp_srcptr ap, mp_srcptr bp, mp_size_t n) { return check_add_n(test, ap, bp, n); }
+bool check_toom44_mul(int32_t test, mp_srcptr ap, mp_srcptr bp, mp_size_t n) { return check_add_n(test, ap, bp, n); }
+bool check_toom6h_mul(int32_t test, mp_srcptr ap, mp_srcptr bp, mp_size_t n) { return check_add_n(test, ap, bp, n); }
