@@ -18,6 +18,20 @@ int run_cases(int32_t cases, void (*one_case)(zorv_randstate_ptr rands, int32_t 
   return 0;
 }
 
+void seed_case(zorv_randstate_ptr rands, mpz_srcptr seed, int32_t test) {
+  // The key's limbs, the case number's then those of the seed, kept from
+  // case to case.
+  static std::vector<mp_limb_t> key;
+  const auto seed_size = static_cast<mp_size_t>(__zorvz_size(seed));
+  const mp_srcptr seed_limbs = __zorvz_limbs_read(seed);
+  key.assign(1, static_cast<uint32_t>(test));
+  key.insert(key.end(), seed_limbs, seed_limbs + seed_size);
+  // The key as an integer object, without a high zero limb.
+  const mp_size_t size = seed_size > 0 ? seed_size + 1 : (test != 0 ? 1 : 0);
+  const zorv_mpz_struct value = {static_cast<int32_t>(key.size()), size, key.data()};
+  __zorv_randseed(rands, &value);
+}
+
 uint32_t draw_below(zorv_randstate_ptr rands, uint32_t limit) { return __zorv_urandomm_ui(rands, limit); }
 
 mp_size_t draw_size(zorv_randstate_ptr rands, int32_t test, mp_size_t first, mp_size_t last) {

@@ -20,6 +20,11 @@ constexpr int32_t LINEAR_CASES = 2000;
 // test from 0 to cases - 1.  Returns 0, main's status when all agree.
 int run_cases(int32_t cases, void (*one_case)(zorv_randstate_ptr rands, int32_t test));
 
+// Seeds rands for case test of a run of the given seed, from the number
+// |seed|·2^64 + test: the draws of a case then depend on the seed and its
+// number alone, not on the cases before it.  test >= 0.
+void seed_case(zorv_randstate_ptr rands, mpz_srcptr seed, int32_t test);
+
 // Uniform in 0 to limit - 1, for limit >= 1.
 uint32_t draw_below(zorv_randstate_ptr rands, uint32_t limit);
 // The size of case test among sizes from first to last: each size in turn

@@ -272,9 +272,14 @@ void print_alignment(const Case &c, const Layout &layout) {
   if (*separator == '\0') std::fputs("none", stderr);
 }
 
+// The setting of check_on_failure.
+CheckFailure on_failure = CheckFailure::abort;
+void (*before_dump)() = nullptr;
+
 // What the dump shows of every failed run: the case, the overlap and the
 // placement.
 void print_run(const Case &c, const Placement &placement, const Layout &layout) {
+  if (before_dump != nullptr) before_dump();
   const Overlap overlap = placement.overlap;
   std::fprintf(stderr, "ERROR in test %d\n", static_cast<int>(c.test));
   std::fprintf(stderr, "Bad result from %s\n", c.routine->name);
@@ -304,8 +309,6 @@ void print_run(const Case &c, const Placement &placement, const Layout &layout) 
     std::fprintf(stderr, "%s held %s before the call\n", c.routine->dst_name, HELD[static_cast<int>(placement.held)]);
   }
 }
-
-CheckFailure on_failure = CheckFailure::abort;
 
 // Ends a failed check after its dump: aborts, or returns false.
 bool failed() {
@@ -784,4 +787,7 @@ bool check_toom6h_mul(int32_t test, mp_srcptr ap, mp_srcptr bp, mp_size_t n) {
   return check_toom(TOOM6H_MUL, test, ap, bp, n);
 }
 
-void check_on_failure(CheckFailure failure) { on_failure = failure; }
+void check_on_failure(CheckFailure failure, void (*call_before_dump)()) {
+  on_failure = failure;
+  before_dump = call_before_dump;
+}

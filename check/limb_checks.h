@@ -63,9 +63,11 @@ constexpr uint64_t check_hash(uint64_t x) {
 // What a check does after the dump of a failure (a wrong result, a write
 // outside the result, an access outside the vectors): abort, as it does
 // unless told otherwise, or return false, so that its caller can go on with
-// other cases.
+// other cases.  before_dump, when not null, is called before each dump: a
+// caller that keeps a line of its own on stderr (a progress line) clears it
+// there.
 enum class CheckFailure { abort, return_false };
-void check_on_failure(CheckFailure failure);
+void check_on_failure(CheckFailure failure, void (*before_dump)() = nullptr);
 
 // {s1, n} + {s2, n} and {s1, n} - {s2, n}; n >= 1.
 bool check_add_n(int32_t test, mp_srcptr s1, mp_srcptr s2, mp_size_t n);

@@ -6,20 +6,19 @@
 #include <cstdio>
 
 #include "support/misc.h"
+#include "tests/oracle.h"
 
 namespace {
 
 // Whether the global random state draws what a state seeded with value
 // draws.
 bool draws_as_seeded(uint32_t value) {
-  zorv_randstate_t expected;
-  __zorv_randinit_default(expected);
-  __zorv_randseed_ui(expected, value);
-  mp_limb_t got[4], want[4];
-  RANDS->fns->get(RANDS, got, 256);
-  expected->fns->get(expected, want, 256);
-  __zorv_randclear(expected);
-  return std::equal(got, got + 4, want);
+  mpz_t seed;
+  __zorvz_init(seed);
+  __zorvz_set_ui(seed, value);
+  const bool same = oracle::draws_as_seeded(RANDS, seed);
+  __zorvz_clear(seed);
+  return same;
 }
 
 class RunSupport : public testing::Test {
