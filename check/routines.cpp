@@ -11,12 +11,14 @@
 
 namespace {
 
-// The greatest sizes that a case may take: vectors of a few megabytes for
-// the routines of linear cost, and a few seconds for those of quadratic
-// cost (a Toom product's dump shows its schoolbook product).
+// The greatest sizes that a case may take, so that one case takes seconds
+// at most: vectors of 8 MB for the routines of linear cost; for the
+// quotient, whose check multiplies back, 10^8 limb products; for the Toom
+// products 10^9, as many as the schoolbook product that the dump of a wrong
+// one shows takes.
 constexpr mp_size_t LINEAR_GREATEST = 1000000;
 constexpr mp_size_t QUOTIENT_GREATEST = 10000;
-constexpr mp_size_t TOOM_GREATEST = 100000;
+constexpr mp_size_t TOOM_GREATEST = 30000;
 constexpr mp_size_t TOOM_USUAL_GREATEST = 3000;
 // The sizes that check-sbpi1_bdiv_q draws: dividends shorter than the
 // divisor, as long and longer.

@@ -26,7 +26,7 @@ endfunction()
 expect_usage_error("unknown routine 'foo'; known: addaddmul_1msb0, add_n, sub_n, add_1, sub_1, mul_1, addmul_1, \
 lshift, rshift, cmp, zero_p, copyi, mod_1, sbpi1_bdiv_q, toom22_mul, toom33_mul, toom44_mul, toom6h_mul, all" add_n foo)
 expect_usage_error("size 0 is below the least size of add_n, 1" add_n --sizes 0-5)
-expect_usage_error("size 100001 is above the greatest size of toom33_mul, 100000" cmp toom33_mul --sizes 5-100001)
+expect_usage_error("size 30001 is above the greatest size of toom33_mul, 30000" cmp toom33_mul --sizes 5-30001)
 expect_usage_error("size 4294967296 is above the greatest size of sbpi1_bdiv_q, 10000"
   sbpi1_bdiv_q --sizes 99999999999)
 foreach(sizes 7-5 1,,3 1-2-3 x)
@@ -48,6 +48,6 @@ expect_usage_error("~^routines is required$")
 # The help is no error.
 run_check(help UNSET ARGS --help)
 expect_equal("--help: exit status" "${help_RESULT}" "0")
-if(NOT help_OUT MATCHES "Usage: zorv-check .*toom33_mul +n, of both operands: 0 to 100000")
+if(NOT help_OUT MATCHES "Usage: zorv-check .*toom33_mul +n, of both operands: 0 to 30000")
   message(FATAL_ERROR "--help: '${help_OUT}'")
 endif()
