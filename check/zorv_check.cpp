@@ -17,8 +17,10 @@
 // stderr, and nothing run).
 #include <CLI/CLI.hpp>
 #include <algorithm>
+#include <charconv>
 #include <chrono>
 #include <cinttypes>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <numeric>
@@ -275,11 +277,13 @@ void show_progress(uint64_t done, uint64_t total, Clock::time_point deadline) {
 
 // ---- The run ----
 
-// A routine to check and its sizes.
+// A routine to check, its sizes, and the line that runs one of its cases
+// again, but for the case's number.
 struct Target {
   const CheckedRoutine *routine;
   Sizes sizes;
   uint64_t size_count, size_stride;
+  std::string rerun;
 };
 
 struct Run {
@@ -290,6 +294,30 @@ struct Run {
   Clock::time_point deadline;
   bool keep_going, list;
 };
+
+// The case being checked, for report_abort.
+const Target *checking = nullptr;
+uint64_t checking_case = 0;
+
+void write_stderr(std::string_view text) {
+#ifdef _WIN32
+  (void)_write(2, text.data(), static_cast<unsigned>(text.size()));
+#else
+  (void)!write(2, text.data(), text.size());
+#endif
+}
+
+// A case that ends the process, by an assertion of the library say, still
+// leaves the line that runs it again.  Written as a signal handler may
+// write, with no lock that the aborting code might hold.
+void report_abort(int) {
+  if (checking == nullptr) return;
+  char number[24];
+  const char *end = std::to_chars(number, number + sizeof number, checking_case).ptr;
+  write_stderr(checking->rerun);
+  write_stderr(std::string_view(number, static_cast<size_t>(end - number)));
+  write_stderr("\n");
+}
 
 // Case k of a target: seeds, draws its sizes, and prints it or checks it.
 bool run_case(const Run &run, const Target &target, uint64_t k) {
@@ -306,10 +334,21 @@ bool run_case(const Run &run, const Target &target, uint64_t k) {
     std::printf("\n");
     return true;
   }
-  if (routine.check_case(RANDS, test, n, second)) return true;
-  __zorv_fprintf(stderr, "zorv-check %s --sizes %s --seed %Zd --case %" PRIu64 "\n", routine.name,
-                 sizes_text(target.sizes).c_str(), run.seed, k);
-  return false;
+  checking = &target;
+  checking_case = k;
+  const bool passed = routine.check_case(RANDS, test, n, second);
+  checking = nullptr;
+  if (!passed) std::fprintf(stderr, "%s%" PRIu64 "\n", target.rerun.c_str(), k);
+  return passed;
+}
+
+// The line that reruns a case of each target, once the seed is known.
+void name_reruns(Run &run) {
+  std::string seed(static_cast<size_t>(__zorv_snprintf(nullptr, 0, "%Zd", run.seed)) + 1, '\0');
+  seed.resize(static_cast<size_t>(__zorv_snprintf(seed.data(), seed.size(), "%Zd", run.seed)));
+  for (Target &target : run.targets)
+    target.rerun = std::string("zorv-check ") + target.routine->name + " --sizes " + sizes_text(target.sizes) +
+                   " --seed " + seed + " --case ";
 }
 
 // Runs the cases; returns main's status.
@@ -379,7 +418,7 @@ std::vector<Target> choose_targets(const std::vector<std::string> &names, const 
                       : parse_sizes(sizes_option);
     check_bounds(*routine, sizes);
     const uint64_t count = size_count(sizes);
-    targets.push_back({routine, std::move(sizes), count, size_stride(count)});
+    targets.push_back({routine, std::move(sizes), count, size_stride(count), ""});
   }
   return targets;
 }
@@ -475,6 +514,8 @@ int main(int argc, char **argv) {
 
   __zorvz_init(run.seed);
   tests_start(options.seed_given->count() > 0 ? options.seed.c_str() : "1", run.seed);
+  name_reruns(run);
   check_on_failure(CheckFailure::return_false, clear_progress);
+  std::signal(SIGABRT, report_abort);
   return run_cases(run);
 }

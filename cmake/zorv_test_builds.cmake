@@ -28,11 +28,14 @@ foreach(fault ${faults})
     ROUTINE __zorvn_${routine} IN ${stem} FAULT ${ZORV_FAULTS_SOURCE_DIR}/${fault}.cpp)
 endforeach()
 
-# A fault that no check program can catch, being above all their sizes, and
-# that zorv-check finds when asked for those sizes: not in the list of
-# checked routines' faults, whose every fault a check program must catch.
+# Faults for zorv-check, not in the list of checked routines' faults, whose
+# every fault a check program must catch: one that no check program can
+# catch, being above all their sizes, and that zorv-check finds when asked
+# for those sizes; and one that ends the process in the middle of a case.
 zorv_fault_library(zorv_fault_toom33_mul_size_5092 ${ZORV_FAULTS_DIR}/toom33_mul_size_5092
   ROUTINE __zorvn_toom33_mul IN toom FAULT ${ZORV_FAULTS_SOURCE_DIR}/toom33_mul_size_5092.cpp)
+zorv_fault_library(zorv_fault_mul_1_asserts_at_size_77 ${ZORV_FAULTS_DIR}/mul_1_asserts_at_size_77
+  ROUTINE __zorvn_mul_1 IN mul FAULT ${ZORV_FAULTS_SOURCE_DIR}/mul_1_asserts_at_size_77.cpp)
 
 # The library with every source compiled again without its assembly
 # (ZORV_NO_ASM), so that the portable paths are checked on machines that
