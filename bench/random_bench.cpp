@@ -1,10 +1,13 @@
-// The random generators: the check's 10000 cases as it draws them, and the
-// Mersenne Twister's draws through the function table and as runs.
+// The random generators: the check's 10000 cases as it draws them, the
+// Mersenne Twister's draws through the function table and as runs, and the
+// seeding of each case of zorv-check.
 #include <benchmark/benchmark.h>
 
 #include <vector>
 
 #include "check/cases.h"
+#include "check/draws.h"
+#include "support/misc.h"
 #include "zorv.h"
 
 namespace {
@@ -49,7 +52,28 @@ void BM_rrandomb(benchmark::State &state) {
   __zorv_randclear(rands);
 }
 
+// seed_case for a seed of range(0) limbs, then the first limb of the case,
+// whose draw makes the generator's first block of outputs.
+void BM_seed_case(benchmark::State &state) {
+  zorv_randstate_t rands;
+  __zorv_randinit_default(rands);
+  const std::vector<mp_limb_t> seed_limbs(state.range(0), 0x9e3779b97f4a7c15);
+  mpz_t seed;
+  mpz_init_set_n(seed, seed_limbs.data(), static_cast<mp_size_t>(seed_limbs.size()));
+  int32_t test = 0;
+  mp_limb_t limb;
+  for (auto _ : state) {
+    seed_case(rands, seed, test++);
+    rands->fns->get(rands, &limb, 64);
+    benchmark::DoNotOptimize(limb);
+  }
+  state.SetItemsProcessed(state.iterations());
+  __zorvz_clear(seed);
+  __zorv_randclear(rands);
+}
+
 BENCHMARK(BM_check_cases)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_seed_case)->Arg(1)->Arg(4);
 BENCHMARK(BM_get)->Arg(1)->Arg(33)->Arg(1000);
 BENCHMARK(BM_rrandomb)->Arg(63)->Arg(1000)->Arg(100000);
 

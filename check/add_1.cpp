@@ -1,12 +1,5 @@
-// Checks __zorvn_add_1 against refmpn_add_1.  Vectors in long runs of ones
-// carry the sum far up.
+// Checks __zorvn_add_1 against refmpn_add_1.  The draws of its cases are in
+// check/routines.cpp.
 #include "check/draws.h"
-#include "check/limb_checks.h"
 
-int main() {
-  return run_cases(LINEAR_CASES, [](zorv_randstate_ptr rands, int32_t test) {
-    const mp_size_t n = draw_size(rands, test, 1, LINEAR_MAX);
-    const mp_srcptr s1 = draw_vector(0, n);
-    check_add_1(test, s1, n, draw_limb(rands));
-  });
-}
+int main() { return run_linear_cases("add_1"); }

@@ -2,6 +2,8 @@
 #include "check/draws.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <iterator>
 #include <vector>
 
@@ -14,6 +16,20 @@ int run_cases(int32_t cases, void (*one_case)(zorv_randstate_ptr rands, int32_t 
   zorv_randstate_ptr rands = RANDS;
   for (int32_t test = 0; test < cases; test++) one_case(rands, test);
   return 0;
+}
+
+void seed_case(zorv_randstate_ptr rands, mpz_srcptr seed, int32_t test) {
+  // The key's limbs, the case number's then those of the seed, kept from
+  // case to case.
+  static std::vector<mp_limb_t> key;
+  const auto seed_size = static_cast<mp_size_t>(__zorvz_size(seed));
+  const mp_srcptr seed_limbs = __zorvz_limbs_read(seed);
+  key.assign(1, static_cast<uint32_t>(test));
+  key.insert(key.end(), seed_limbs, seed_limbs + seed_size);
+  // The key as an integer object, without a high zero limb.
+  const mp_size_t size = seed_size > 0 ? seed_size + 1 : (test != 0 ? 1 : 0);
+  const zorv_mpz_struct value = {static_cast<int32_t>(key.size()), size, key.data()};
+  __zorv_randseed(rands, &value);
 }
 
 uint32_t draw_below(zorv_randstate_ptr rands, uint32_t limit) { return __zorv_urandomm_ui(rands, limit); }
@@ -44,15 +60,21 @@ mp_ptr draw_vector(int slot, mp_size_t n) {
   return vector.data();
 }
 
-int run_pair_cases(void (*check)(int32_t test, mp_srcptr s1, mp_srcptr s2, mp_size_t n)) {
+const CheckedRoutine &checked_routine(const char *name) {
+  const CheckedRoutine *routine = find_checked_routine(name);
+  if (routine == nullptr) {
+    std::fprintf(stderr, "check: no checked routine %s\n", name);
+    std::abort();
+  }
+  return *routine;
+}
+
+int run_linear_cases(const char *name) {
+  const CheckedRoutine &routine = checked_routine(name);
   tests_start();
   zorv_randstate_ptr rands = RANDS;
-  for (int32_t test = 0; test < LINEAR_CASES; test++) {
-    const mp_size_t n = draw_size(rands, test, 1, LINEAR_MAX);
-    const mp_srcptr s1 = draw_vector(0, n);
-    const mp_srcptr s2 = draw_vector(1, n);
-    check(test, s1, s2, n);
-  }
+  for (int32_t test = 0; test < LINEAR_CASES; test++)
+    routine.check_case(rands, test, draw_size(rands, test, routine.least, LINEAR_MAX), 0);
   return 0;
 }
 
@@ -87,17 +109,15 @@ std::vector<mp_size_t> toom_sizes(int pieces) {
 
 }  // namespace
 
-int run_toom_cases(int pieces, ToomCheck check) {
+int run_toom_cases(int pieces, const char *name) {
+  const CheckedRoutine &routine = checked_routine(name);
   tests_start();
+  zorv_randstate_ptr rands = RANDS;
   int32_t test = 0;
   for (const mp_size_t n : toom_sizes(pieces)) {
     // Short products cost little: more cases of them.
     const int cases = n <= 64 ? 4 : 1;
-    for (int i = 0; i < cases; i++) {
-      const mp_srcptr ap = draw_vector(0, n);
-      const mp_srcptr bp = draw_vector(1, n);
-      check(test++, ap, bp, n);
-    }
+    for (int i = 0; i < cases; i++) routine.check_case(rands, test++, n, 0);
   }
   return 0;
 }

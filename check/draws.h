@@ -7,6 +7,7 @@
 
 #include <cstdint>
 
+#include "check/routines.h"
 #include "zorv.h"
 
 // The routines whose cost grows linearly with the size are checked on
@@ -18,6 +19,11 @@ constexpr int32_t LINEAR_CASES = 2000;
 // Runs a check program: tests_start, then one_case(rands, test) for each
 // test from 0 to cases - 1.  Returns 0, main's status when all agree.
 int run_cases(int32_t cases, void (*one_case)(zorv_randstate_ptr rands, int32_t test));
+
+// Seeds rands for case test of a run of the given seed, from the number
+// |seed|·2^64 + test: the draws of a case then depend on the seed and its
+// number alone, not on the cases before it.  test >= 0.
+void seed_case(zorv_randstate_ptr rands, mpz_srcptr seed, int32_t test);
 
 // Uniform in 0 to limit - 1, for limit >= 1.
 uint32_t draw_below(zorv_randstate_ptr rands, uint32_t limit);
@@ -32,16 +38,19 @@ mp_limb_t draw_limb(zorv_randstate_ptr rands);
 // or 2), which holds them until that slot is drawn again.
 mp_ptr draw_vector(int slot, mp_size_t n);
 
-// Runs the check program of a routine of two vectors of one size, as
-// check_add_n and check_sub_n: LINEAR_CASES cases of 1 to LINEAR_MAX limbs.
-// Returns 0, main's status when all agree.
-int run_pair_cases(void (*check)(int32_t test, mp_srcptr s1, mp_srcptr s2, mp_size_t n));
+// Runs the check program of a routine of check/routines.h (by its name)
+// whose cost grows linearly with the size: LINEAR_CASES cases of its least
+// size to LINEAR_MAX limbs.  Returns 0, main's status when all agree.
+int run_linear_cases(const char *routine);
 
-// A check of a Toom product, as check/limb_checks.h has them.
-using ToomCheck = void (*)(int32_t test, mp_srcptr ap, mp_srcptr bp, mp_size_t n);
-// Runs the check program of the Toom product of the given number of pieces:
-// a few cases at each size around the library's thresholds, from 0 to a few
-// thousand limbs.  Returns 0, main's status when all agree.
-int run_toom_cases(int pieces, ToomCheck check);
+// Runs the check program of the Toom product of the given number of pieces
+// (by its name in check/routines.h): a few cases at each size around the
+// library's thresholds, from 0 to a few thousand limbs.  Returns 0, main's
+// status when all agree.
+int run_toom_cases(int pieces, const char *routine);
+
+// The routine of check/routines.h of that name; the process ends when there
+// is none.
+const CheckedRoutine &checked_routine(const char *name);
 
 #endif

@@ -1,6 +1,7 @@
 // Fenced memory and caught access faults: mmap, mprotect and a SIGSEGV
 // handler that leaves through siglongjmp on POSIX systems; VirtualAlloc,
-// VirtualProtect and a vectored exception handler on Windows.
+// VirtualProtect and a vectored exception handler that resumes at a
+// __builtin_longjmp on Windows.
 #include "check/fences.h"
 
 #include <algorithm>
@@ -108,14 +109,17 @@ AccessFault met{};
 #ifdef _WIN32
 
 bool armed = false;
+// The point in run_armed that a faulting call goes back to.  Not longjmp:
+// MinGW's unwinds the stack with the system's unwinder, which cannot walk
+// out of land, whose frame sits below the faulting one with no call in
+// between.  The builtin pair restores the stack and frame pointers and
+// jumps, no more, and the compiler has the function that calls
+// __builtin_setjmp save every register that it must give back.
+void *resume_point[5];
 
-// Where a faulting call resumes: as if the faulting instruction had called
-// it, it reports from an ordinary frame and ends the process.
-[[noreturn]] void land() {
-  armed = false;
-  armed_on_fault(armed_context, met);
-  std::abort();
-}
+// Where a faulting call resumes, as if the faulting instruction had called
+// it.
+[[noreturn]] void land() { __builtin_longjmp(resume_point, 1); }
 
 LONG WINAPI on_exception(EXCEPTION_POINTERS *info) {
   if (!armed || info->ExceptionRecord->ExceptionCode != EXCEPTION_ACCESS_VIOLATION) return EXCEPTION_CONTINUE_SEARCH;
@@ -137,11 +141,17 @@ void install_handler() {
   if (!installed) std::abort();
 }
 
-void run_armed(void (*call)(void *), void *context) {
+bool run_armed(void (*call)(void *), void *context) {
   install_handler();
+  if (__builtin_setjmp(resume_point) != 0) {
+    armed = false;
+    armed_on_fault(armed_context, met);
+    return false;
+  }
   armed = true;
   call(context);
   armed = false;
+  return true;
 }
 
 #else
@@ -185,29 +195,35 @@ void install_handler() {
   installed = true;
 }
 
-// The jump back leaves the signal blocked (sigsetjmp saves no mask, which
-// would cost a system call a call): the report that follows ends the
-// process.
-void run_armed(void (*call)(void *), void *context) {
+// The jump back leaves the signals blocked, as they are in their handler:
+// sigsetjmp saves no mask, which would cost a system call a call, and they
+// are unblocked after a fault alone, so that the next fault is caught too.
+bool run_armed(void (*call)(void *), void *context) {
   install_handler();
   sigjmp_buf target;
   if (sigsetjmp(target, 0) != 0) {
     armed_target = nullptr;
+    sigset_t fault_signals;
+    sigemptyset(&fault_signals);
+    sigaddset(&fault_signals, SIGSEGV);
+    sigaddset(&fault_signals, SIGBUS);
+    sigprocmask(SIG_UNBLOCK, &fault_signals, nullptr);
     armed_on_fault(armed_context, met);
-    std::abort();
+    return false;
   }
   armed_target = &target;
   call(context);
   armed_target = nullptr;
+  return true;
 }
 
 #endif
 
 }  // namespace
 
-void call_catching_faults(void (*call)(void *context), void (*on_fault)(void *context, AccessFault fault),
+bool call_catching_faults(void (*call)(void *context), void (*on_fault)(void *context, AccessFault fault),
                           void *context) {
   armed_on_fault = on_fault;
   armed_context = context;
-  run_armed(call, context);
+  return run_armed(call, context);
 }

@@ -32,12 +32,13 @@ struct AccessFault {
   Access access;
 };
 
-// Calls call(context).  An access fault inside it (a read or write of an
-// inaccessible page, or of any other address the process may not touch)
-// ends the call there and calls on_fault(context, fault) instead, which must
-// not return: it reports and ends the process.  A fault outside such a call
-// is left to whatever handled it before.
-void call_catching_faults(void (*call)(void *context), void (*on_fault)(void *context, AccessFault fault),
+// Calls call(context) and returns true.  An access fault inside it (a read
+// or write of an inaccessible page, or of any other address the process may
+// not touch) ends the call there, without unwinding its frames: then
+// on_fault(context, fault) reports it and the function returns false, ready
+// for further calls.  A fault outside such a call is left to whatever
+// handled it before.
+bool call_catching_faults(void (*call)(void *context), void (*on_fault)(void *context, AccessFault fault),
                           void *context);
 
 #endif

@@ -272,9 +272,14 @@ void print_alignment(const Case &c, const Layout &layout) {
   if (*separator == '\0') std::fputs("none", stderr);
 }
 
+// The setting of check_on_failure.
+CheckFailure on_failure = CheckFailure::abort;
+void (*before_dump)() = nullptr;
+
 // What the dump shows of every failed run: the case, the overlap and the
 // placement.
 void print_run(const Case &c, const Placement &placement, const Layout &layout) {
+  if (before_dump != nullptr) before_dump();
   const Overlap overlap = placement.overlap;
   std::fprintf(stderr, "ERROR in test %d\n", static_cast<int>(c.test));
   std::fprintf(stderr, "Bad result from %s\n", c.routine->name);
@@ -305,15 +310,21 @@ void print_run(const Case &c, const Placement &placement, const Layout &layout) 
   }
 }
 
-// Writes the dump of a failed run and aborts; what, when not null, says
-// what went wrong beyond a wrong result.
-[[noreturn]] void fail(const Case &c, const Placement &placement, const Layout &layout, const char *what, mp_srcptr res,
-                       mp_srcptr ref, mp_size_t size) {
+// Ends a failed check after its dump: aborts, or returns false.
+bool failed() {
+  if (on_failure == CheckFailure::abort) std::abort();
+  return false;
+}
+
+// Writes the dump of a failed run and ends the check; what, when not null,
+// says what went wrong beyond a wrong result.
+bool fail(const Case &c, const Placement &placement, const Layout &layout, const char *what, mp_srcptr res,
+          mp_srcptr ref, mp_size_t size) {
   print_run(c, placement, layout);
   if (what != nullptr) std::fprintf(stderr, "%s\n", what);
   __zorv_fprintf(stderr, "res=%Nx\n", res, size);
   __zorv_fprintf(stderr, "ref=%Nx\n", ref, size);
-  std::abort();
+  return failed();
 }
 
 // A run in progress, for the call that the fault handler watches and for
@@ -333,7 +344,7 @@ void call_library(void *context) {
 
 // The dump of a run whose call touched memory it may not: the vector whose
 // fence it crossed, and by how many limbs, as the fault's address tells.
-[[noreturn]] void fail_access(void *context, AccessFault fault) {
+void report_access(void *context, AccessFault fault) {
   const auto &running = *static_cast<const Running *>(context);
   print_run(*running.c, *running.placement, *running.layout);
   std::fputs(fault.access == Access::write  ? "wrote outside its result: "
@@ -351,17 +362,16 @@ void call_library(void *context) {
       const uintptr_t limbs = (fault.address - end) / LIMB + 1;
       std::fprintf(stderr, "%s + %llu limb%s past the end\n", block.fenced_above,
                    static_cast<unsigned long long>(limbs), limbs == 1 ? "" : "s");
-      std::abort();
+      return;
     }
     if (block.fenced_below != nullptr && fault.address < start && start - fault.address <= fence) {
       const uintptr_t limbs = (start - fault.address + LIMB - 1) / LIMB;
       std::fprintf(stderr, "%s + %llu limb%s before the start\n", block.fenced_below,
                    static_cast<unsigned long long>(limbs), limbs == 1 ? "" : "s");
-      std::abort();
+      return;
     }
   }
   std::fprintf(stderr, "address %#llx\n", static_cast<unsigned long long>(fault.address));
-  std::abort();
 }
 
 // The result that every run of one overlap must give: the reference's, or
@@ -383,8 +393,8 @@ void compute_reference(const Case &c, Args ref_args, mp_srcptr dst_before) {
   c.routine->reference(ref_args, reference.data() + c.dn);
 }
 
-// One run of the case, placed as given.
-void run(const Case &c, const Placement &placement, Expected &expected) {
+// One run of the case, placed as given; false when it failed.
+bool run(const Case &c, const Placement &placement, Expected &expected) {
   const Routine &routine = *c.routine;
   const Overlap overlap = placement.overlap;
   const Layout layout = lay_out(c, placement);
@@ -412,7 +422,7 @@ void run(const Case &c, const Placement &placement, Expected &expected) {
   const mp_size_t res_size = c.dn + routine.returned;
   result.resize(static_cast<size_t>(res_size) + 1);
   Running running = {&c, &placement, &layout, args, result.data() + c.dn};
-  call_catching_faults(call_library, fail_access, &running);
+  if (!call_catching_faults(call_library, report_access, &running)) return failed();
   refmpn_copyi(result.data(), args.dst, c.dn);
 
   bool right;
@@ -429,7 +439,7 @@ void run(const Case &c, const Placement &placement, Expected &expected) {
   }
   if (!right) {
     compute_reference(c, ref_args, before.data());
-    fail(c, placement, layout, nullptr, result.data(), reference.data(), res_size);
+    return fail(c, placement, layout, nullptr, result.data(), reference.data(), res_size);
   }
 
   // Every block must be as it was but for the result, and a source that
@@ -442,16 +452,18 @@ void run(const Case &c, const Placement &placement, Expected &expected) {
       refmpn_copyi(was + (args.src[0] - block.start), args.src[0], args.n[0]);
     if (c.dn > 0 && inside(args.dst)) refmpn_copyi(was + (args.dst - block.start), result.data(), c.dn);
     if (!equal(block.start, was, block.size))
-      fail(c, placement, layout, "wrote outside its result", block.start, was, block.size);
+      return fail(c, placement, layout, "wrote outside its result", block.start, was, block.size);
     was += block.size;
   }
+  return true;
 }
 
 // Every run of a case: each overlap between guard limbs, against the end of
 // a page and against the start of one; then, with the destination apart,
 // each source at 8 mod 16 alone and every vector at 8 mod 16.  Runs take
-// turns at the destination's old contents.
-void check(const Case &c, std::initializer_list<Overlap> overlaps) {
+// turns at the destination's old contents.  Ends at the first run that
+// fails.
+bool check(const Case &c, std::initializer_list<Overlap> overlaps) {
   CHECK_REQUIRE(overlaps.begin()->source == APART.source && !overlaps.begin()->shared);
   std::vector<Expected> expected(overlaps.size());
   int turn = c.test;
@@ -459,14 +471,15 @@ void check(const Case &c, std::initializer_list<Overlap> overlaps) {
   size_t i = 0;
   for (const Overlap overlap : overlaps) {
     for (const Memory memory : {Memory::guarded, Memory::page_end, Memory::page_start})
-      run(c, {overlap, memory, 0, next_held()}, expected[i]);
+      if (!run(c, {overlap, memory, 0, next_held()}, expected[i])) return false;
     i++;
   }
   const unsigned all = (1u << source_count(c)) - 1;
   for (int source_index = 0; source_index < source_count(c); source_index++)
-    run(c, {APART, Memory::guarded, 1u << source_index, next_held()}, expected[0]);
+    if (!run(c, {APART, Memory::guarded, 1u << source_index, next_held()}, expected[0])) return false;
   if (source_count(c) > 1 || c.routine->has_dst)
-    run(c, {APART, Memory::guarded, all | DST_BIT, next_held()}, expected[0]);
+    return run(c, {APART, Memory::guarded, all | DST_BIT, next_held()}, expected[0]);
+  return true;
 }
 
 // ---- Addition and subtraction ----
@@ -489,19 +502,19 @@ constexpr Routine SUB_1 = {
     .reference = [](const Args &a, mp_ptr r) { *r = refmpn_sub_1(a.dst, a.src[0], a.n[0], a.limb[0]); }};
 
 // The two vectors of add_n and sub_n, rp on either.
-void check_pair(const Routine &routine, int32_t test, mp_srcptr s1, mp_srcptr s2, mp_size_t n) {
+bool check_pair(const Routine &routine, int32_t test, mp_srcptr s1, mp_srcptr s2, mp_size_t n) {
   CHECK_REQUIRE(n >= 1);
   const Operand operands[] = {{"s1", s1, n}, {"s2", s2, n}};
   const Param shown[] = {{"n = %Mu", static_cast<mp_limb_t>(n)}};
-  check({&routine, test, operands, 2, n, {}, shown, 1}, {APART, {0, 0}, {1, 0}, SHARED_APART, SHARED_ON});
+  return check({&routine, test, operands, 2, n, {}, shown, 1}, {APART, {0, 0}, {1, 0}, SHARED_APART, SHARED_ON});
 }
 
 // The vector and limb of add_1 and sub_1, rp on the vector.
-void check_vector_and_limb(const Routine &routine, int32_t test, mp_srcptr s1, mp_size_t n, mp_limb_t s2) {
+bool check_vector_and_limb(const Routine &routine, int32_t test, mp_srcptr s1, mp_size_t n, mp_limb_t s2) {
   CHECK_REQUIRE(n >= 1);
   const Operand operands[] = {{"s1", s1, n}};
   const Param shown[] = {{"n = %Mu", static_cast<mp_limb_t>(n)}, {"s2 = %Mx", s2}};
-  check({&routine, test, operands, 1, n, {.limb = {s2, 0}}, shown, 2}, {APART, {0, 0}});
+  return check({&routine, test, operands, 1, n, {.limb = {s2, 0}}, shown, 2}, {APART, {0, 0}});
 }
 
 // ---- Products by one limb ----
@@ -542,14 +555,14 @@ constexpr Routine COPYI = {.name = "copyi",
 
 // A shift by cnt, rp on sp and offset by distance limbs in the direction
 // (-1 below, +1 above) that the routine allows.
-void check_shift(const Routine &routine, int direction, int32_t test, mp_srcptr sp, mp_size_t n, uint32_t cnt,
+bool check_shift(const Routine &routine, int direction, int32_t test, mp_srcptr sp, mp_size_t n, uint32_t cnt,
                  mp_size_t distance) {
   CHECK_REQUIRE(n >= 1);
   CHECK_REQUIRE(cnt >= 1 && cnt <= 63);
   CHECK_REQUIRE(distance >= 1 && distance <= std::max(n, mp_size_t{1}));
   const Operand operands[] = {{"sp", sp, n}};
   const Param shown[] = {{"n = %Mu", static_cast<mp_limb_t>(n)}, {"cnt = %Mu", cnt}};
-  check({&routine, test, operands, 1, n, {.cnt = cnt}, shown, 2}, {APART, {0, 0}, {0, direction * distance}});
+  return check({&routine, test, operands, 1, n, {.cnt = cnt}, shown, 2}, {APART, {0, 0}, {0, direction * distance}});
 }
 
 // ---- Comparisons ----
@@ -670,87 +683,87 @@ constexpr Routine TOOM6H_MUL = toom_routine("toom6h_mul", [](const Args &a, mp_p
   __zorvn_toom6h_mul(a.dst, a.src[0], a.n[0], a.src[1], a.n[1], nullptr);
 });
 
-void check_toom(const Routine &routine, int32_t test, mp_srcptr ap, mp_srcptr bp, mp_size_t n) {
+bool check_toom(const Routine &routine, int32_t test, mp_srcptr ap, mp_srcptr bp, mp_size_t n) {
   CHECK_REQUIRE(n >= 0);
   const Operand operands[] = {{"ap", ap, n}, {"bp", bp, n}};
   const Param shown[] = {{"n = %Mu", static_cast<mp_limb_t>(n)}};
-  check({&routine, test, operands, 2, 2 * n, {}, shown, 1}, {APART, SHARED_APART});
+  return check({&routine, test, operands, 2, 2 * n, {}, shown, 1}, {APART, SHARED_APART});
 }
 
 }  // namespace
 
-void check_add_n(int32_t test, mp_srcptr s1, mp_srcptr s2, mp_size_t n) { check_pair(ADD_N, test, s1, s2, n); }
-void check_sub_n(int32_t test, mp_srcptr s1, mp_srcptr s2, mp_size_t n) { check_pair(SUB_N, test, s1, s2, n); }
+bool check_add_n(int32_t test, mp_srcptr s1, mp_srcptr s2, mp_size_t n) { return check_pair(ADD_N, test, s1, s2, n); }
+bool check_sub_n(int32_t test, mp_srcptr s1, mp_srcptr s2, mp_size_t n) { return check_pair(SUB_N, test, s1, s2, n); }
 
-void check_add_1(int32_t test, mp_srcptr s1, mp_size_t n, mp_limb_t s2) {
-  check_vector_and_limb(ADD_1, test, s1, n, s2);
+bool check_add_1(int32_t test, mp_srcptr s1, mp_size_t n, mp_limb_t s2) {
+  return check_vector_and_limb(ADD_1, test, s1, n, s2);
 }
-void check_sub_1(int32_t test, mp_srcptr s1, mp_size_t n, mp_limb_t s2) {
-  check_vector_and_limb(SUB_1, test, s1, n, s2);
+bool check_sub_1(int32_t test, mp_srcptr s1, mp_size_t n, mp_limb_t s2) {
+  return check_vector_and_limb(SUB_1, test, s1, n, s2);
 }
 
-void check_mul_1(int32_t test, mp_srcptr ap, mp_size_t n, mp_limb_t u, mp_size_t distance) {
+bool check_mul_1(int32_t test, mp_srcptr ap, mp_size_t n, mp_limb_t u, mp_size_t distance) {
   CHECK_REQUIRE(n >= 1);
   CHECK_REQUIRE(distance >= 1 && distance <= std::max(n, mp_size_t{1}));
   const Operand operands[] = {{"ap", ap, n}};
   const Param shown[] = {{"n = %Mu", static_cast<mp_limb_t>(n)}, {"u = %Mx", u}};
-  check({&MUL_1, test, operands, 1, n, {.limb = {u, 0}}, shown, 2}, {APART, {0, 0}, {0, -distance}});
+  return check({&MUL_1, test, operands, 1, n, {.limb = {u, 0}}, shown, 2}, {APART, {0, 0}, {0, -distance}});
 }
 
-void check_addmul_1(int32_t test, mp_srcptr rp, mp_srcptr bp, mp_size_t n, mp_limb_t v) {
+bool check_addmul_1(int32_t test, mp_srcptr rp, mp_srcptr bp, mp_size_t n, mp_limb_t v) {
   CHECK_REQUIRE(n >= 1);
   const Operand operands[] = {{"rp", rp, n}, {"bp", bp, n}};
   const Param shown[] = {{"n = %Mu", static_cast<mp_limb_t>(n)}, {"v = %Mx", v}};
-  check({&ADDMUL_1, test, operands, 2, n, {.limb = {v, 0}}, shown, 2}, {APART, {0, 0}});
+  return check({&ADDMUL_1, test, operands, 2, n, {.limb = {v, 0}}, shown, 2}, {APART, {0, 0}});
 }
 
-void check_addaddmul_1msb0(int32_t test, mp_srcptr ap, mp_srcptr bp, mp_size_t n, mp_limb_t u, mp_limb_t v) {
+bool check_addaddmul_1msb0(int32_t test, mp_srcptr ap, mp_srcptr bp, mp_size_t n, mp_limb_t u, mp_limb_t v) {
   CHECK_REQUIRE(n >= 1);
   CHECK_REQUIRE((u | v) >> 63 == 0);
   const Operand operands[] = {{"op1", ap, n}, {"op2", bp, n}};
   const Param shown[] = {{"u = %Mx", u}, {"v = %Mx", v}};
-  check({&ADDADDMUL_1MSB0, test, operands, 2, n, {.limb = {u, v}}, shown, 2},
-        {APART, {0, 0}, {1, 0}, SHARED_APART, SHARED_ON});
+  return check({&ADDADDMUL_1MSB0, test, operands, 2, n, {.limb = {u, v}}, shown, 2},
+               {APART, {0, 0}, {1, 0}, SHARED_APART, SHARED_ON});
 }
 
-void check_lshift(int32_t test, mp_srcptr sp, mp_size_t n, uint32_t cnt, mp_size_t distance) {
-  check_shift(LSHIFT, +1, test, sp, n, cnt, distance);
+bool check_lshift(int32_t test, mp_srcptr sp, mp_size_t n, uint32_t cnt, mp_size_t distance) {
+  return check_shift(LSHIFT, +1, test, sp, n, cnt, distance);
 }
-void check_rshift(int32_t test, mp_srcptr sp, mp_size_t n, uint32_t cnt, mp_size_t distance) {
-  check_shift(RSHIFT, -1, test, sp, n, cnt, distance);
+bool check_rshift(int32_t test, mp_srcptr sp, mp_size_t n, uint32_t cnt, mp_size_t distance) {
+  return check_shift(RSHIFT, -1, test, sp, n, cnt, distance);
 }
 
-void check_cmp(int32_t test, mp_srcptr x, mp_srcptr y, mp_size_t n) {
+bool check_cmp(int32_t test, mp_srcptr x, mp_srcptr y, mp_size_t n) {
   CHECK_REQUIRE(n >= 0);
   const Operand operands[] = {{"x", x, n}, {"y", y, n}};
   const Param shown[] = {{"n = %Mu", static_cast<mp_limb_t>(n)}};
-  check({&CMP, test, operands, 2, 0, {}, shown, 1}, {APART, SHARED_APART});
+  return check({&CMP, test, operands, 2, 0, {}, shown, 1}, {APART, SHARED_APART});
 }
 
-void check_zero_p(int32_t test, mp_srcptr p, mp_size_t n) {
+bool check_zero_p(int32_t test, mp_srcptr p, mp_size_t n) {
   CHECK_REQUIRE(n >= 0);
   const Operand operands[] = {{"p", p, n}};
   const Param shown[] = {{"n = %Mu", static_cast<mp_limb_t>(n)}};
-  check({&ZERO_P, test, operands, 1, 0, {}, shown, 1}, {APART});
+  return check({&ZERO_P, test, operands, 1, 0, {}, shown, 1}, {APART});
 }
 
-void check_copyi(int32_t test, mp_srcptr sp, mp_size_t n, mp_size_t distance) {
+bool check_copyi(int32_t test, mp_srcptr sp, mp_size_t n, mp_size_t distance) {
   CHECK_REQUIRE(n >= 0);
   CHECK_REQUIRE(distance >= 1 && distance <= std::max(n, mp_size_t{1}));
   const Operand operands[] = {{"sp", sp, n}};
   const Param shown[] = {{"n = %Mu", static_cast<mp_limb_t>(n)}};
-  check({&COPYI, test, operands, 1, n, {}, shown, 1}, {APART, {0, 0}, {0, -distance}});
+  return check({&COPYI, test, operands, 1, n, {}, shown, 1}, {APART, {0, 0}, {0, -distance}});
 }
 
-void check_mod_1(int32_t test, mp_srcptr ap, mp_size_t n, mp_limb_t d) {
+bool check_mod_1(int32_t test, mp_srcptr ap, mp_size_t n, mp_limb_t d) {
   CHECK_REQUIRE(n >= 0);
   CHECK_REQUIRE(d != 0);
   const Operand operands[] = {{"ap", ap, n}};
   const Param shown[] = {{"n = %Mu", static_cast<mp_limb_t>(n)}, {"d = %Mx", d}};
-  check({&MOD_1, test, operands, 1, 0, {.limb = {d, 0}}, shown, 2}, {APART});
+  return check({&MOD_1, test, operands, 1, 0, {.limb = {d, 0}}, shown, 2}, {APART});
 }
 
-void check_sbpi1_bdiv_q(int32_t test, mp_srcptr np, mp_size_t nn, mp_srcptr dp, mp_size_t dn) {
+bool check_sbpi1_bdiv_q(int32_t test, mp_srcptr np, mp_size_t nn, mp_srcptr dp, mp_size_t dn) {
   CHECK_REQUIRE(nn >= 0);
   CHECK_REQUIRE(dn >= 1);
   CHECK_REQUIRE(dp[0] % 2 == 1);
@@ -758,18 +771,23 @@ void check_sbpi1_bdiv_q(int32_t test, mp_srcptr np, mp_size_t nn, mp_srcptr dp, 
   const Operand operands[] = {{"np", np, nn}, {"dp", dp, dn}};
   const Param shown[] = {
       {"nn = %Mu", static_cast<mp_limb_t>(nn)}, {"dn = %Mu", static_cast<mp_limb_t>(dn)}, {"dinv = %Mx", dinv}};
-  check({&SBPI1_BDIV_Q, test, operands, 2, nn, {.limb = {dinv, 0}}, shown, 3}, {APART, {0, 0}});
+  return check({&SBPI1_BDIV_Q, test, operands, 2, nn, {.limb = {dinv, 0}}, shown, 3}, {APART, {0, 0}});
 }
 
-void check_toom22_mul(int32_t test, mp_srcptr ap, mp_srcptr bp, mp_size_t n) {
-  check_toom(TOOM22_MUL, test, ap, bp, n);
+bool check_toom22_mul(int32_t test, mp_srcptr ap, mp_srcptr bp, mp_size_t n) {
+  return check_toom(TOOM22_MUL, test, ap, bp, n);
 }
-void check_toom33_mul(int32_t test, mp_srcptr ap, mp_srcptr bp, mp_size_t n) {
-  check_toom(TOOM33_MUL, test, ap, bp, n);
+bool check_toom33_mul(int32_t test, mp_srcptr ap, mp_srcptr bp, mp_size_t n) {
+  return check_toom(TOOM33_MUL, test, ap, bp, n);
 }
-void check_toom44_mul(int32_t test, mp_srcptr ap, mp_srcptr bp, mp_size_t n) {
-  check_toom(TOOM44_MUL, test, ap, bp, n);
+bool check_toom44_mul(int32_t test, mp_srcptr ap, mp_srcptr bp, mp_size_t n) {
+  return check_toom(TOOM44_MUL, test, ap, bp, n);
 }
-void check_toom6h_mul(int32_t test, mp_srcptr ap, mp_srcptr bp, mp_size_t n) {
-  check_toom(TOOM6H_MUL, test, ap, bp, n);
+bool check_toom6h_mul(int32_t test, mp_srcptr ap, mp_srcptr bp, mp_size_t n) {
+  return check_toom(TOOM6H_MUL, test, ap, bp, n);
+}
+
+void check_on_failure(CheckFailure failure, void (*call_before_dump)()) {
+  on_failure = failure;
+  before_dump = call_before_dump;
 }

@@ -19,7 +19,8 @@
 //      routine of two sources of one size (add_n, sub_n, addaddmul_1msb0,
 //      cmp, the Toom products), with both sources one vector that holds the
 //      first source, the destination apart from it and, where allowed, on it.
-// On the first disagreement it writes a dump to stderr and aborts:
+// On the first disagreement it writes a dump to stderr and aborts (or
+// returns false, see check_on_failure):
 //   ERROR in test <test>
 //   Bad result from <routine, without its prefix>
 //   <operand>=<hex>            one line per operand, "%Nx"
@@ -32,13 +33,14 @@
 //   ref=<hex>
 // res and ref are the limbs written followed by the value returned (a sign
 // or truth value as the limb 0, 1 or 2^64 - 1), or for step 3 the whole work
-// area as found and as it should be.  The function returns when everything
-// agrees.
+// area as found and as it should be.  The function returns true when
+// everything agrees.
 //
-// The functions keep no state between calls, draw nothing from a random
-// state and only read their operands.  Their preconditions are those of the
-// routine (see zorv.h) plus 1 <= distance <= max(n, 1); a case outside them
-// is refused through __zorv_assert_fail with the condition's text.
+// The functions keep no state between calls but the setting below, draw
+// nothing from a random state and only read their operands.  Their
+// preconditions are those of the routine (see zorv.h) plus
+// 1 <= distance <= max(n, 1); a case outside them is refused through
+// __zorv_assert_fail with the condition's text.
 #ifndef CHECK_LIMB_CHECKS_H
 #define CHECK_LIMB_CHECKS_H
 
@@ -58,42 +60,51 @@ constexpr uint64_t check_hash(uint64_t x) {
   return x ^ (x >> 31);
 }
 
+// What a check does after the dump of a failure (a wrong result, a write
+// outside the result, an access outside the vectors): abort, as it does
+// unless told otherwise, or return false, so that its caller can go on with
+// other cases.  before_dump, when not null, is called before each dump: a
+// caller that keeps a line of its own on stderr (a progress line) clears it
+// there.
+enum class CheckFailure { abort, return_false };
+void check_on_failure(CheckFailure failure, void (*before_dump)() = nullptr);
+
 // {s1, n} + {s2, n} and {s1, n} - {s2, n}; n >= 1.
-void check_add_n(int32_t test, mp_srcptr s1, mp_srcptr s2, mp_size_t n);
-void check_sub_n(int32_t test, mp_srcptr s1, mp_srcptr s2, mp_size_t n);
+bool check_add_n(int32_t test, mp_srcptr s1, mp_srcptr s2, mp_size_t n);
+bool check_sub_n(int32_t test, mp_srcptr s1, mp_srcptr s2, mp_size_t n);
 // {s1, n} + s2 and {s1, n} - s2; n >= 1.
-void check_add_1(int32_t test, mp_srcptr s1, mp_size_t n, mp_limb_t s2);
-void check_sub_1(int32_t test, mp_srcptr s1, mp_size_t n, mp_limb_t s2);
+bool check_add_1(int32_t test, mp_srcptr s1, mp_size_t n, mp_limb_t s2);
+bool check_sub_1(int32_t test, mp_srcptr s1, mp_size_t n, mp_limb_t s2);
 // {ap, n}·u; n >= 1.
-void check_mul_1(int32_t test, mp_srcptr ap, mp_size_t n, mp_limb_t u, mp_size_t distance);
+bool check_mul_1(int32_t test, mp_srcptr ap, mp_size_t n, mp_limb_t u, mp_size_t distance);
 // {rp, n} + {bp, n}·v, rp being the destination's contents before the call;
 // n >= 1.
-void check_addmul_1(int32_t test, mp_srcptr rp, mp_srcptr bp, mp_size_t n, mp_limb_t v);
+bool check_addmul_1(int32_t test, mp_srcptr rp, mp_srcptr bp, mp_size_t n, mp_limb_t v);
 // {ap, n}·u + {bp, n}·v; n >= 1, u and v below 2^63.  Its dump names the
 // operands op1 and op2 and prints no size.
-void check_addaddmul_1msb0(int32_t test, mp_srcptr ap, mp_srcptr bp, mp_size_t n, mp_limb_t u, mp_limb_t v);
+bool check_addaddmul_1msb0(int32_t test, mp_srcptr ap, mp_srcptr bp, mp_size_t n, mp_limb_t u, mp_limb_t v);
 // {sp, n}·2^cnt and {sp, n} / 2^cnt; n >= 1, 1 <= cnt <= 63.
-void check_lshift(int32_t test, mp_srcptr sp, mp_size_t n, uint32_t cnt, mp_size_t distance);
-void check_rshift(int32_t test, mp_srcptr sp, mp_size_t n, uint32_t cnt, mp_size_t distance);
+bool check_lshift(int32_t test, mp_srcptr sp, mp_size_t n, uint32_t cnt, mp_size_t distance);
+bool check_rshift(int32_t test, mp_srcptr sp, mp_size_t n, uint32_t cnt, mp_size_t distance);
 // The sign of {x, n} - {y, n}; whether {p, n} is zero; the copy of {sp, n}.
 // n >= 0.
-void check_cmp(int32_t test, mp_srcptr x, mp_srcptr y, mp_size_t n);
-void check_zero_p(int32_t test, mp_srcptr p, mp_size_t n);
-void check_copyi(int32_t test, mp_srcptr sp, mp_size_t n, mp_size_t distance);
+bool check_cmp(int32_t test, mp_srcptr x, mp_srcptr y, mp_size_t n);
+bool check_zero_p(int32_t test, mp_srcptr p, mp_size_t n);
+bool check_copyi(int32_t test, mp_srcptr sp, mp_size_t n, mp_size_t distance);
 // {ap, n} mod d; n >= 0, d != 0.
-void check_mod_1(int32_t test, mp_srcptr ap, mp_size_t n, mp_limb_t d);
+bool check_mod_1(int32_t test, mp_srcptr ap, mp_size_t n, mp_limb_t d);
 // The 2-adic quotient {np, nn} / {dp, dn} mod B^nn, checked by multiplying
 // back; nn >= 0, dn >= 1, dp[0] odd.  The check forms dinv itself.
-void check_sbpi1_bdiv_q(int32_t test, mp_srcptr np, mp_size_t nn, mp_srcptr dp, mp_size_t dn);
+bool check_sbpi1_bdiv_q(int32_t test, mp_srcptr np, mp_size_t nn, mp_srcptr dp, mp_size_t dn);
 // {ap, n}·{bp, n} by each Toom product; n >= 0.  Products of up to
 // CHECK_TOOM_EXACT limbs a side are compared limb for limb with the
 // schoolbook product; longer ones by their residues modulo two primes near
 // 2^64 (the schoolbook product, quadratic, would take most of a second
 // there), and the dump of a wrong one shows the whole schoolbook product.
 constexpr mp_size_t CHECK_TOOM_EXACT = 256;
-void check_toom22_mul(int32_t test, mp_srcptr ap, mp_srcptr bp, mp_size_t n);
-void check_toom33_mul(int32_t test, mp_srcptr ap, mp_srcptr bp, mp_size_t n);
-void check_toom44_mul(int32_t test, mp_srcptr ap, mp_srcptr bp, mp_size_t n);
-void check_toom6h_mul(int32_t test, mp_srcptr ap, mp_srcptr bp, mp_size_t n);
+bool check_toom22_mul(int32_t test, mp_srcptr ap, mp_srcptr bp, mp_size_t n);
+bool check_toom33_mul(int32_t test, mp_srcptr ap, mp_srcptr bp, mp_size_t n);
+bool check_toom44_mul(int32_t test, mp_srcptr ap, mp_srcptr bp, mp_size_t n);
+bool check_toom6h_mul(int32_t test, mp_srcptr ap, mp_srcptr bp, mp_size_t n);
 
 #endif

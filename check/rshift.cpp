@@ -1,12 +1,5 @@
-// Checks __zorvn_rshift against refmpn_rshift: every count from 1 to 63 in
-// turn, and rp below sp by 1 to n limbs.
+// Checks __zorvn_rshift against refmpn_rshift.  The draws of its cases are in
+// check/routines.cpp.
 #include "check/draws.h"
-#include "check/limb_checks.h"
 
-int main() {
-  return run_cases(LINEAR_CASES, [](zorv_randstate_ptr rands, int32_t test) {
-    const mp_size_t n = draw_size(rands, test, 1, LINEAR_MAX);
-    const mp_srcptr sp = draw_vector(0, n);
-    check_rshift(test, sp, n, 1 + test % 63, 1 + static_cast<mp_size_t>(draw_below(rands, n)));
-  });
-}
+int main() { return run_linear_cases("rshift"); }

@@ -1,5 +1,5 @@
-// Checks __zorvn_sub_n against refmpn_sub_n.
+// Checks __zorvn_sub_n against refmpn_sub_n.  The draws of its cases are in
+// check/routines.cpp.
 #include "check/draws.h"
-#include "check/limb_checks.h"
 
-int main() { return run_pair_cases(check_sub_n); }
+int main() { return run_linear_cases("sub_n"); }

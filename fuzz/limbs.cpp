@@ -185,20 +185,20 @@ Pair take_pair(FuzzInput &in, mp_size_t n) {
 }
 
 // Two vectors of n limbs, the second decoded after the first.
-void fuzz_pair(FuzzInput &in, mp_size_t n, void (*check)(int32_t test, mp_srcptr s1, mp_srcptr s2, mp_size_t n)) {
+void fuzz_pair(FuzzInput &in, mp_size_t n, bool (*check)(int32_t test, mp_srcptr s1, mp_srcptr s2, mp_size_t n)) {
   const Pair operands = take_pair(in, n);
   check(0, operands.first.data(), operands.second.data(), n);
 }
 
 void fuzz_shift(FuzzInput &in,
-                void (*check)(int32_t test, mp_srcptr sp, mp_size_t n, uint32_t cnt, mp_size_t distance)) {
+                bool (*check)(int32_t test, mp_srcptr sp, mp_size_t n, uint32_t cnt, mp_size_t distance)) {
   const mp_size_t n = take_size(in, 1);
   const uint32_t cnt = take_count(in);
   const mp_size_t distance = take_distance(in, n);
   check(0, take_vector(in, n, {}).data(), n, cnt, distance);
 }
 
-void fuzz_vector_and_limb(FuzzInput &in, void (*check)(int32_t test, mp_srcptr s1, mp_size_t n, mp_limb_t s2)) {
+void fuzz_vector_and_limb(FuzzInput &in, bool (*check)(int32_t test, mp_srcptr s1, mp_size_t n, mp_limb_t s2)) {
   const mp_size_t n = take_size(in, 1);
   const mp_limb_t s2 = take_limb(in);
   check(0, take_vector(in, n, {}).data(), n, s2);

@@ -16,10 +16,12 @@
 // refmpn_get_str, has the text's digits (without sign, prefix and leading
 // zeros, a letter's case read as the base says): parsing is checked, not
 // only survived.  A float must be the text's exact value truncated to its
-// precision, which is checked with the reference arithmetic for powers of
-// the base up to EXACT_POWER_LIMIT.  Every block that a conversion takes
-// must be back with the tracker when its object is cleared.
+// precision, which is checked with the reference arithmetic at every power
+// that the text may have (ZORV_MPF_MAX_POWER either way).  Every block that
+// a conversion takes must be back with the tracker when its object is
+// cleared.
 #include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -37,8 +39,6 @@ enum Conversion { INTEGER, INTEGER_INIT, RATIONAL, FLOAT };
 constexpr const char *CONVERSION_NAMES[] = {"__zorvz_set_str", "__zorvz_init_set_str", "__zorvq_set_str",
                                             "__zorvf_set_str"};
 
-// The floats' exact values are computed up to this power of the base.
-constexpr int64_t EXACT_POWER_LIMIT = 3000;
 constexpr uint32_t MAX_PRECISION = 1024;
 
 struct Case {
@@ -238,9 +238,15 @@ int compare(const Natural &x, const Natural &y) {
   return x.empty() ? 0 : refmpn_cmp(x.data(), y.data(), static_cast<mp_size_t>(x.size()));
 }
 
+// base^power by squaring, from the power's top bit down: a power of the
+// bound, 10^100000 for instance, takes 17 squarings, of which the reference
+// arithmetic does the large ones with the Toom products.
 Natural power_of(int base, int64_t power) {
   Natural result{1};
-  for (int64_t i = 0; i < power; i++) multiply_add(result, static_cast<mp_limb_t>(base), 0);
+  for (int bit = std::bit_width(static_cast<uint64_t>(power)); bit-- > 0;) {
+    result = multiply(result, result);
+    if (((power >> bit) & 1) != 0) multiply_add(result, static_cast<mp_limb_t>(base), 0);
+  }
   return result;
 }
 
@@ -339,8 +345,7 @@ void check_float(const Case &c) {
     if ((magnitude[0] & 1) == 0) report(c, "the mantissa is even");
     if (bit_length(magnitude) > prec) report(c, "the mantissa is longer than the precision");
     if ((m->size < 0) != number.digits.negative) report(c, "the sign is not the text's");
-    if (std::abs(number.power) <= EXACT_POWER_LIMIT && !truncates(magnitude, exp, prec, number))
-      report(c, "the value is not the text's truncated to the precision");
+    if (!truncates(magnitude, exp, prec, number)) report(c, "the value is not the text's truncated to the precision");
   }
   __zorvz_clear(m);
   __zorvf_clear(f);

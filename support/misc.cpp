@@ -2,7 +2,6 @@
 // state, and small utilities shared by checks.
 #include "support/misc.h"
 
-#include <cinttypes>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -32,29 +31,23 @@ void time_of_day(int32_t *seconds, int32_t *microseconds) {
 #endif
 }
 
-void seed_from_tod(zorv_randstate_ptr state) {
+// A random seed from the time of day: 32 bits.
+void seed_from_tod(mpz_ptr seed) {
   int32_t seconds, microseconds;
   time_of_day(&seconds, &microseconds);
-  const uint32_t seed = static_cast<uint32_t>(seconds) ^ (static_cast<uint32_t>(microseconds) << 12);
-  __zorv_randseed_ui(state, seed);
-  std::printf("Seed ZORV_CHECK_RANDOMIZE=%" PRIu32 " (include this in bug reports)\n", seed);
+  __zorvz_set_ui(seed, static_cast<uint32_t>(seconds) ^ (static_cast<uint32_t>(microseconds) << 12));
 }
 
-void seed_from_urandom(zorv_randstate_ptr state, FILE *stream) {
+// A random seed of 48 bits from the stream.
+void seed_from_urandom(mpz_ptr seed, FILE *stream) {
   // A short read leaves the missing bytes zero rather than undefined.
   unsigned char buffer[6] = {};
   (void)std::fread(buffer, 1, 6, stream);
-  mpz_t seed;
-  __zorvz_init(seed);
   __zorvz_import(seed, 6, 1, 1, 0, 0, buffer);
-  __zorv_randseed(state, seed);
-  __zorv_printf("Seed ZORV_CHECK_RANDOMIZE=%Zd (include this in bug reports)\n", seed);
-  __zorvz_clear(seed);
 }
 
-}  // namespace
-
-void tests_start() {
+// The version check, unbuffered streams and the tracker of a run's start.
+void start_run() {
   char version[10];
   std::snprintf(version, sizeof version, "%u.%u.%u", ZORV_VERSION_MAJOR, ZORV_VERSION_MINOR, ZORV_VERSION_PATCHLEVEL);
   if (std::strcmp(version, __zorv_version) != 0) {
@@ -66,7 +59,18 @@ void tests_start() {
   std::setbuf(stdout, nullptr);
   std::setbuf(stderr, nullptr);
   tests_memory_start();
+}
+
+}  // namespace
+
+void tests_start() {
+  start_run();
   tests_rand_start();
+}
+
+void tests_start(const char *seed_text, mpz_ptr seed) {
+  start_run();
+  tests_rand_start(seed_text, seed);
 }
 
 void tests_end() {
@@ -75,6 +79,13 @@ void tests_end() {
 }
 
 void tests_rand_start() {
+  mpz_t seed;
+  __zorvz_init(seed);
+  tests_rand_start(std::getenv("ZORV_CHECK_RANDOMIZE"), seed);
+  __zorvz_clear(seed);
+}
+
+void tests_rand_start(const char *text, mpz_ptr seed) {
   if (__zorv_rands_initialized) {
     std::printf("Please let tests_start() initialize the global __zorv_rands.\n");
     std::printf("ie. ensure that function is called before the first use of RANDS.\n");
@@ -83,25 +94,24 @@ void tests_rand_start() {
   __zorv_randinit_default(__zorv_rands);
   __zorv_rands_initialized = 1;
 
-  const char *value = std::getenv("ZORV_CHECK_RANDOMIZE");
-  if (value == nullptr) return;
-  if (std::strcmp(value, "0") == 0 || std::strcmp(value, "1") == 0) {
+  __zorvz_set_ui(seed, 0);
+  if (text == nullptr) return;
+  if (std::strcmp(text, "0") == 0 || std::strcmp(text, "1") == 0) {
     FILE *stream = std::fopen("/dev/urandom", "r");
     if (stream != nullptr) {
-      seed_from_urandom(__zorv_rands, stream);
+      seed_from_urandom(seed, stream);
       std::fclose(stream);
     } else {
-      seed_from_tod(__zorv_rands);
+      seed_from_tod(seed);
     }
+    __zorv_printf("Seed ZORV_CHECK_RANDOMIZE=%Zd (include this in bug reports)\n", seed);
   } else {
-    // A value that is not a number seeds with what the conversion left, 0,
+    // A text that is not a number seeds with what the conversion left, 0,
     // and the line shows it.
-    mpz_t seed;
-    __zorvz_init_set_str(seed, value, 0);
+    __zorvz_set_str(seed, text, 0);
     __zorv_printf("Re-seeding with ZORV_CHECK_RANDOMIZE=%Zd\n", seed);
-    __zorv_randseed(__zorv_rands, seed);
-    __zorvz_clear(seed);
   }
+  __zorv_randseed(__zorv_rands, seed);
   std::fflush(stdout);
 }
 

@@ -16,9 +16,21 @@
 // the library's memory hooks, and the global random state seeded as
 // ZORV_CHECK_RANDOMIZE says.  Must come before any use of RANDS.
 void tests_start();
+// The same for a program that takes its seed otherwise: the global random
+// state seeded as seed_text says, as tests_rand_start reads it.
+void tests_start(const char *seed_text, mpz_ptr seed);
 // Ends a run: releases the global random state, then checks for leaks.
 void tests_end();
+// Creates the global random state, seeded as ZORV_CHECK_RANDOMIZE says.
 void tests_rand_start();
+// Creates the global random state, seeded as text says, read as the value
+// of ZORV_CHECK_RANDOMIZE: null keeps the library's default seed and prints
+// nothing; "0" or "1" takes a random seed, printed as "Seed
+// ZORV_CHECK_RANDOMIZE=<n> (include this in bug reports)"; other text is
+// the number it reads as (in base 0, 0 when it is none), printed as
+// "Re-seeding with ZORV_CHECK_RANDOMIZE=<n>", whose magnitude seeds.  The
+// number goes to seed (0 for a null text).
+void tests_rand_start(const char *text, mpz_ptr seed);
 void tests_rand_end();
 
 // The global random state, created unseeded if a check reaches it before

@@ -154,6 +154,19 @@ inline void expect_deaths(const std::vector<DeathCase> &cases) {
   }
 }
 
+// Whether state draws what a fresh state seeded with seed draws, for the
+// next 512 bits.
+inline bool draws_as_seeded(zorv_randstate_ptr state, mpz_srcptr seed) {
+  zorv_randstate_t expected;
+  __zorv_randinit_default(expected);
+  __zorv_randseed(expected, seed);
+  mp_limb_t got[8], want[8];
+  state->fns->get(state, got, 512);
+  expected->fns->get(expected, want, 512);
+  __zorv_randclear(expected);
+  return std::equal(got, got + 8, want);
+}
+
 }  // namespace oracle
 
 #endif

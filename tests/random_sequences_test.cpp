@@ -9,23 +9,10 @@
 #include <initializer_list>
 
 #include "check/cases.h"
+#include "tests/hash.h"
 #include "zorv.h"
 
 namespace {
-
-// FNV-1a over the bytes of 64-bit words, least significant byte first, so
-// that a hash is the same on every platform.
-constexpr uint64_t FNV_START = 0xcbf29ce484222325;
-
-uint64_t hash_word(uint64_t hash, uint64_t word) {
-  for (int byte = 0; byte < 8; byte++) hash = (hash ^ ((word >> (8 * byte)) & 0xff)) * 0x100000001b3;
-  return hash;
-}
-
-uint64_t hash_limbs(uint64_t hash, mp_srcptr p, mp_size_t n) {
-  for (mp_size_t i = 0; i < n; i++) hash = hash_word(hash, p[i]);
-  return hash;
-}
 
 // An object's signed size, then its limbs.
 uint64_t hash_mpz(uint64_t hash, mpz_srcptr z) {

@@ -6,8 +6,20 @@
 #include <cstdio>
 
 #include "support/misc.h"
+#include "tests/oracle.h"
 
 namespace {
+
+// Whether the global random state draws what a state seeded with value
+// draws.
+bool draws_as_seeded(uint32_t value) {
+  mpz_t seed;
+  __zorvz_init(seed);
+  __zorvz_set_ui(seed, value);
+  const bool same = oracle::draws_as_seeded(RANDS, seed);
+  __zorvz_clear(seed);
+  return same;
+}
 
 class RunSupport : public testing::Test {
  protected:
@@ -50,15 +62,26 @@ TEST_F(RunSupport, GivenSeedSeedsLikeTheSameNumber) {
   testing::internal::CaptureStdout();
   tests_rand_start();
   EXPECT_EQ(testing::internal::GetCapturedStdout(), "Re-seeding with ZORV_CHECK_RANDOMIZE=12345\n");
-  zorv_randstate_t expected;
-  __zorv_randinit_default(expected);
-  __zorv_randseed_ui(expected, 12345);
-  mp_limb_t got[4], want[4];
-  RANDS->fns->get(RANDS, got, 256);
-  expected->fns->get(expected, want, 256);
-  EXPECT_TRUE(std::equal(got, got + 4, want));
-  __zorv_randclear(expected);
+  EXPECT_TRUE(draws_as_seeded(12345));
   unsetenv("ZORV_CHECK_RANDOMIZE");
+}
+
+// A seed given as text is read as ZORV_CHECK_RANDOMIZE is, and handed back
+// with its sign; its magnitude seeds.
+TEST_F(RunSupport, GivenTextSeedsAndGivesTheSeedBack) {
+  mpz_t seed;
+  __zorvz_init(seed);
+  testing::internal::CaptureStdout();
+  tests_rand_start("-0x3039", seed);
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "Re-seeding with ZORV_CHECK_RANDOMIZE=-12345\n");
+  EXPECT_EQ(__zorvz_get_ui(seed), 12345u);
+  EXPECT_LT(seed->size, 0);
+  EXPECT_TRUE(draws_as_seeded(12345));
+  tests_rand_end();
+
+  tests_rand_start(nullptr, seed);
+  EXPECT_EQ(seed->size, 0);
+  __zorvz_clear(seed);
 }
 
 TEST(AlignPointer, RoundsUpToTheAlignment) {

@@ -3,7 +3,8 @@
 # width, the seed line of a random run given back as a seed, the dump of the
 # faulty library and the version mismatch.  CHECK, EMULATOR and FAULTS are
 # those of the Windows build, NATIVE_CHECK and NATIVE_FAULTS those of the
-# native one.
+# native one.  Given ZORV_CHECK and NATIVE_ZORV_CHECK, zorv-check of both
+# builds must list the same cases and find a fault with the same dump.
 cmake_minimum_required(VERSION 3.25)
 include(${CMAKE_CURRENT_LIST_DIR}/run_check.cmake)
 set(windows_check ${CHECK})
@@ -56,4 +57,12 @@ endif()
 if(NOT seed STREQUAL "0" AND NOT seed STREQUAL "1")  # these two ask for a random seed again
   run_both("time-of-day seed ${seed}" SEED ${seed} FAULT addaddmul_high_limb)
   expect_equal("time-of-day seed ${seed}: dump of the random run" "${windows_ERR}" "${random_ERR}")
+endif()
+
+if(ZORV_CHECK AND EXISTS "${NATIVE_ZORV_CHECK}")
+  set(windows_check ${ZORV_CHECK})
+  set(NATIVE_CHECK ${NATIVE_ZORV_CHECK})
+  run_both("zorv-check cases" UNSET ARGS all --sizes 1-300 --cases 40 --seed 0xfedcba9876543210 --list)
+  run_both("zorv-check fault" UNSET FAULT toom33_mul_size_5092
+    ARGS toom33_mul --sizes 5000-6000 --seed 12345 --case 1000382)
 endif()

@@ -1,7 +1,7 @@
-# run_check(<prefix> [LIBRARY <dir>] [SEED <value> | UNSET]): runs the check
-# with ZORV_CHECK_RANDOMIZE set to <value> (or unset), with the library found
-# in <dir> first when given, and sets <prefix>_RESULT, <prefix>_OUT and
-# <prefix>_ERR.
+# run_check(<prefix> [LIBRARY <dir>] [SEED <value> | UNSET] [ARGS <arg>...]):
+# runs the check with the arguments given and ZORV_CHECK_RANDOMIZE set to
+# <value> (or unset), with the library found in <dir> first when given, and
+# sets <prefix>_RESULT, <prefix>_OUT and <prefix>_ERR.
 #
 # For a Windows build (CHECK ends in .exe) the caller also gives EMULATOR,
 # the program that runs Windows programs here.  A Windows program takes the
@@ -11,7 +11,7 @@
 cmake_policy(SET CMP0007 NEW)
 
 function(run_check prefix)
-  cmake_parse_arguments(ARG "UNSET" "LIBRARY;SEED" "" ${ARGN})
+  cmake_parse_arguments(ARG "UNSET" "LIBRARY;SEED" "ARGS" ${ARGN})
   # The child inherits the script's environment.  An empty value cannot be
   # set that way (it unsets the variable), so it goes through cmake -E env,
   # which is fine for a run that does not abort (cmake -E env reports an
@@ -22,7 +22,7 @@ function(run_check prefix)
     get_filename_component(name ${CHECK} NAME)
     set(program ${ARG_LIBRARY}/${name})
   endif()
-  set(command ${EMULATOR} ${program})
+  set(command ${EMULATOR} ${program} ${ARG_ARGS})
   if(ARG_UNSET)
     unset(ENV{ZORV_CHECK_RANDOMIZE})
   elseif(ARG_SEED STREQUAL "")
