@@ -10,7 +10,7 @@ namespace {
 // is the remainder of {ap, n} by d times 2^shift; the shifted limbs are
 // formed on the fly from the top down.  One division by the inverse a limb,
 // each waiting for the one before.
-mp_limb_t mod_1_serial(mp_srcptr ap, mp_size_t n, int shift, mp_limb_t normalised, mp_limb_t dinv) {
+inline mp_limb_t mod_1_serial(mp_srcptr ap, mp_size_t n, int shift, mp_limb_t normalised, mp_limb_t dinv) {
   const auto remainder = [=](mp_limb_t high, mp_limb_t low) {
     return zorv::div_2by1(high, low, normalised, dinv).remainder;
   };
@@ -61,7 +61,8 @@ inline Fold fold(Fold state, mp_srcptr p, int count, const mp_limb_t *powers) {
 // {ap, n} mod d for n >= 2 through fold: the two top limbs are the first
 // state, then FOLD limbs a step from the top down, the bottom n - 2 mod FOLD
 // limbs last, and the three limbs of the state divided serially.
-mp_limb_t mod_1_folded(mp_srcptr ap, mp_size_t n, mp_limb_t d, int shift, mp_limb_t normalised, mp_limb_t dinv) {
+__attribute__((noinline)) mp_limb_t mod_1_folded(mp_srcptr ap, mp_size_t n, mp_limb_t d, int shift,
+                                                 mp_limb_t normalised, mp_limb_t dinv) {
   // powers[j] = B^j mod d, from B^j·2^shift mod d·2^shift, which is a
   // multiple of 2^shift.  2^shift is below d·2^shift unless d is 1.
   mp_limb_t powers[FOLD + 3];
