@@ -55,6 +55,9 @@ function(zorv_library_settings target)
     $<INSTALL_INTERFACE:${CMAKE_INSTALL_INCLUDEDIR}> PRIVATE ${ZORV_SOURCE_DIR})
   target_compile_definitions(${target} PRIVATE ZORV_BUILDING)
   set_target_properties(${target} PROPERTIES CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
+  # Each function on a cache line of its own start, so that the speed of a
+  # short loop does not move with the size of unrelated code before it.
+  target_compile_options(${target} PRIVATE -falign-functions=64)
   if(ZORV_FUZZ)
     target_compile_options(${target} PRIVATE ${ZORV_FUZZ_INSTRUMENTATION})
     target_link_options(${target} PUBLIC ${ZORV_FUZZ_INSTRUMENTATION})

@@ -22,13 +22,171 @@ mp_limb_t carry_chain(mp_ptr rp, mp_srcptr ap, mp_srcptr bp, mp_size_t n) {
   return carry;
 }
 
+#ifdef ZORV_X86_ASM
+
+// The carry chain with the carry in the flag from the first limb to the
+// last: op is adc or sbb, which every x86-64 processor has.  Only mov, lea,
+// dec, jnz and jrcxz run between two of them, and none of these touches the
+// carry flag.  rcx holds each limb on its way and each block's count for
+// jrcxz, so that the chain needs no register that a call must save.  The limbs below a multiple of eight go first: one,
+// two, then four, each block skipped by jrcxz on a count worked out before the chain starts.  Each limb is read before
+// the limb of rp at its place is written, so rp may lie on either source.
+#define ZORV_CARRY_STEP(op, offset) \
+  "mov " offset "(%[a]), %%rcx\n\t" op " " offset "(%[b]), %%rcx\n\tmov %%rcx, " offset "(%[r])\n\t"
+#define ZORV_CARRY_ADVANCE(bytes) \
+  "lea " bytes "(%[a]), %[a]\n\tlea " bytes "(%[b]), %[b]\n\tlea " bytes "(%[r]), %[r]\n\t"
+#define ZORV_CARRY_CHAIN(op) \
+  "xor %%eax, %%eax\n\t"                                                                      \
+  "mov %[one], %%rcx\n\t"                                                                     \
+  "jrcxz 1f\n\t"                                                                              \
+  ZORV_CARRY_STEP(op, "0") ZORV_CARRY_ADVANCE("8")                                             \
+  "1:\n\t"                                                                                    \
+  "mov %[two], %%rcx\n\t"                                                                     \
+  "jrcxz 2f\n\t"                                                                              \
+  ZORV_CARRY_STEP(op, "0") ZORV_CARRY_STEP(op, "8") ZORV_CARRY_ADVANCE("16")                    \
+  "2:\n\t"                                                                                    \
+  "mov %[four], %%rcx\n\t"                                                                    \
+  "jrcxz 3f\n\t"                                                                              \
+  ZORV_CARRY_STEP(op, "0") ZORV_CARRY_STEP(op, "8") ZORV_CARRY_STEP(op, "16")                  \
+  ZORV_CARRY_STEP(op, "24") ZORV_CARRY_ADVANCE("32")                                           \
+  "3:\n\t"                                                                                    \
+  "mov %[eights], %%rcx\n\t"                                                                  \
+  "jrcxz 5f\n"                                                                                \
+  "4:\n\t"                                                                                    \
+  ZORV_CARRY_STEP(op, "0") ZORV_CARRY_STEP(op, "8") ZORV_CARRY_STEP(op, "16")                  \
+  ZORV_CARRY_STEP(op, "24") ZORV_CARRY_STEP(op, "32") ZORV_CARRY_STEP(op, "40")                \
+  ZORV_CARRY_STEP(op, "48") ZORV_CARRY_STEP(op, "56") ZORV_CARRY_ADVANCE("64")                 \
+  "dec %[eights]\n\t"                                                                         \
+  "jnz 4b\n"                                                                                  \
+  "5:\n\t"                                                                                    \
+  "setc %%al\n\t"
+
+// {rp, n} = {ap, n} op {bp, n}, returning the carry out of the top limb.
+#define ZORV_CARRY_FUNCTION(name, op)                                                                    \
+  mp_limb_t name(mp_ptr rp, mp_srcptr ap, mp_srcptr bp, mp_size_t n) {                                   \
+    const uint64_t size = static_cast<uint64_t>(n);                                                      \
+    const uint64_t one = size & 1, two = size & 2, four = size & 4;                                      \
+    uint64_t eights = size >> 3;                                                                         \
+    mp_limb_t carry;                                                                                     \
+    __asm__ volatile(ZORV_CARRY_CHAIN(op)                                                                \
+                     : [a] "+&r"(ap), [b] "+&r"(bp), [r] "+&r"(rp), [eights] "+&r"(eights), "=&a"(carry) \
+                     : [one] "rm"(one), [two] "rm"(two), [four] "rm"(four)                               \
+                     : "rcx", "cc", "memory");                                                           \
+    return carry;                                                                                        \
+  }
+
+ZORV_CARRY_FUNCTION(add_n_asm, "adc")
+ZORV_CARRY_FUNCTION(sub_n_asm, "sbb")
+
+#undef ZORV_CARRY_FUNCTION
+#undef ZORV_CARRY_CHAIN
+#undef ZORV_CARRY_ADVANCE
+#undef ZORV_CARRY_STEP
+
+// The copy upwards, 16 limbs a turn in four vectors, all four read before
+// any is written, then one vector a turn, then limb by limb.  With rp below
+// sp a turn writes over limbs of sp that it or an earlier turn has read, and
+// never over the ones a later turn reads.  Only ymm0 to ymm3 are used.
+__attribute__((noinline)) void copyi_avx2(mp_ptr rp, mp_srcptr sp, mp_size_t n) {
+  int64_t i = 0;
+  const int64_t sixteens = n & ~int64_t{15}, fours = n & ~int64_t{3};
+  __asm__ volatile(
+      "cmp %[sixteens], %[i]\n\t"
+      "jge 2f\n"
+      "1:\n\t"
+      "vmovdqu (%[s],%[i],8), %%ymm0\n\t"
+      "vmovdqu 32(%[s],%[i],8), %%ymm1\n\t"
+      "vmovdqu 64(%[s],%[i],8), %%ymm2\n\t"
+      "vmovdqu 96(%[s],%[i],8), %%ymm3\n\t"
+      "vmovdqu %%ymm0, (%[r],%[i],8)\n\t"
+      "vmovdqu %%ymm1, 32(%[r],%[i],8)\n\t"
+      "vmovdqu %%ymm2, 64(%[r],%[i],8)\n\t"
+      "vmovdqu %%ymm3, 96(%[r],%[i],8)\n\t"
+      "add $16, %[i]\n\t"
+      "cmp %[sixteens], %[i]\n\t"
+      "jl 1b\n"
+      "2:\n\t"
+      "cmp %[fours], %[i]\n\t"
+      "jge 4f\n"
+      "3:\n\t"
+      "vmovdqu (%[s],%[i],8), %%ymm0\n\t"
+      "vmovdqu %%ymm0, (%[r],%[i],8)\n\t"
+      "add $4, %[i]\n\t"
+      "cmp %[fours], %[i]\n\t"
+      "jl 3b\n"
+      "4:\n\t"
+      "vzeroupper\n\t"
+      : [i] "+&r"(i)
+      : [s] "r"(sp), [r] "r"(rp), [sixteens] "r"(sixteens), [fours] "r"(fours)
+      : "xmm0", "xmm1", "xmm2", "xmm3", "cc", "memory");
+  for (; i < n; i++) rp[i] = sp[i];
+}
+
+// A copy of 8 to 15 limbs: every limb is read, in two vectors from each end
+// that may overlap each other, before any is written, so any overlap of rp
+// and sp is safe; nothing outside {sp, n} is read.
+__attribute__((noinline)) void copyi_short(mp_ptr rp, mp_srcptr sp, mp_size_t n) {
+  mp_srcptr s_end = sp + n;
+  mp_ptr r_end = rp + n;
+  __asm__ volatile(
+      "vmovdqu (%[s]), %%ymm0\n\t"
+      "vmovdqu 32(%[s]), %%ymm1\n\t"
+      "vmovdqu -64(%[s_end]), %%ymm2\n\t"
+      "vmovdqu -32(%[s_end]), %%ymm3\n\t"
+      "vmovdqu %%ymm0, (%[r])\n\t"
+      "vmovdqu %%ymm1, 32(%[r])\n\t"
+      "vmovdqu %%ymm2, -64(%[r_end])\n\t"
+      "vmovdqu %%ymm3, -32(%[r_end])\n\t"
+      "vzeroupper\n\t"
+      :
+      : [s] "r"(sp), [r] "r"(rp), [s_end] "r"(s_end), [r_end] "r"(r_end)
+      : "xmm0", "xmm1", "xmm2", "xmm3", "memory");
+}
+
+const bool USE_AVX2 = zorv::cpu_features().avx2;
+
+// 4 to 7 limbs the same way in 16-byte vectors, which need no vzeroupper;
+// in line, since a call costs these short copies more than the copy.
+inline void copyi_4_to_7(mp_ptr rp, mp_srcptr sp, mp_size_t n) {
+  __asm__ volatile(
+      "vmovdqu (%[s]), %%xmm0\n\t"
+      "vmovdqu 16(%[s]), %%xmm1\n\t"
+      "vmovdqu -32(%[s_end]), %%xmm2\n\t"
+      "vmovdqu -16(%[s_end]), %%xmm3\n\t"
+      "vmovdqu %%xmm0, (%[r])\n\t"
+      "vmovdqu %%xmm1, 16(%[r])\n\t"
+      "vmovdqu %%xmm2, -32(%[r_end])\n\t"
+      "vmovdqu %%xmm3, -16(%[r_end])\n\t"
+      :
+      : [s] "r"(sp), [r] "r"(rp), [s_end] "r"(sp + n), [r_end] "r"(rp + n)
+      : "xmm0", "xmm1", "xmm2", "xmm3", "memory");
+}
+
+// From this size on the loop; below it copyi_short and copyi_4_to_7, and
+// below 4 limbs the portable loop.
+constexpr mp_size_t COPYI_VECTOR_MIN = 16;
+
+#endif
+
 }  // namespace
 
 namespace zorv {
 
-mp_limb_t add_n(mp_ptr rp, mp_srcptr ap, mp_srcptr bp, mp_size_t n) { return carry_chain<add_carry>(rp, ap, bp, n); }
+mp_limb_t add_n(mp_ptr rp, mp_srcptr ap, mp_srcptr bp, mp_size_t n) {
+#ifdef ZORV_X86_ASM
+  return add_n_asm(rp, ap, bp, n);
+#else
+  return carry_chain<add_carry>(rp, ap, bp, n);
+#endif
+}
 
-mp_limb_t sub_n(mp_ptr rp, mp_srcptr ap, mp_srcptr bp, mp_size_t n) { return carry_chain<sub_borrow>(rp, ap, bp, n); }
+mp_limb_t sub_n(mp_ptr rp, mp_srcptr ap, mp_srcptr bp, mp_size_t n) {
+#ifdef ZORV_X86_ASM
+  return sub_n_asm(rp, ap, bp, n);
+#else
+  return carry_chain<sub_borrow>(rp, ap, bp, n);
+#endif
+}
 
 }  // namespace zorv
 
@@ -78,6 +236,12 @@ int __zorvn_zero_p(mp_srcptr p, mp_size_t n) {
 }
 
 void __zorvn_copyi(mp_ptr rp, mp_srcptr sp, mp_size_t n) {
+#ifdef ZORV_X86_ASM
+  if (n >= 4 && USE_AVX2) {
+    if (n >= 8) return n < COPYI_VECTOR_MIN ? copyi_short(rp, sp, n) : copyi_avx2(rp, sp, n);
+    return copyi_4_to_7(rp, sp, n);
+  }
+#endif
   for (mp_size_t i = 0; i < n; i++) rp[i] = sp[i];
 }
 

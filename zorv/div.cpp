@@ -4,18 +4,13 @@
 
 #include "internal.h"
 
-extern "C" {
+namespace {
 
 // The remainder of {ap, n}·2^shift by d·2^shift, with d·2^shift normalised,
 // is the remainder of {ap, n} by d times 2^shift; the shifted limbs are
-// formed on the fly from the top down.
-mp_limb_t __zorvn_mod_1(mp_srcptr ap, mp_size_t n, mp_limb_t d) {
-  ZORV_ASSERT(d != 0);
-  ZORV_ASSERT(n >= 0);
-  if (n == 0) return 0;
-  const int shift = std::countl_zero(d);
-  const mp_limb_t normalised = d << shift;
-  const mp_limb_t dinv = zorv::invert_limb(normalised);
+// formed on the fly from the top down.  One division by the inverse a limb,
+// each waiting for the one before.
+inline mp_limb_t mod_1_serial(mp_srcptr ap, mp_size_t n, int shift, mp_limb_t normalised, mp_limb_t dinv) {
   const auto remainder = [=](mp_limb_t high, mp_limb_t low) {
     return zorv::div_2by1(high, low, normalised, dinv).remainder;
   };
@@ -29,6 +24,78 @@ mp_limb_t __zorvn_mod_1(mp_srcptr ap, mp_size_t n, mp_limb_t d) {
   for (mp_size_t i = n - 1; i > 0; i--) r = remainder(r, (ap[i] << shift) | (ap[i - 1] >> (64 - shift)));
   r = remainder(r, ap[0] << shift);
   return r >> shift;
+}
+
+// The folded remainder takes FOLD limbs a step.  Its state is a number of
+// three limbs, top·B² + high·B + low, congruent to the limbs taken so far
+// (those above the next step's) modulo d.  A step replaces it by
+//   p[0] + p[1]·b[1] + ... + p[FOLD-1]·b[FOLD-1]
+//        + low·b[FOLD] + high·b[FOLD+1] + top·b[FOLD+2],
+// where b[j] = B^j mod d and p are the step's limbs, lowest first: a number
+// congruent to the limbs taken so far and the step's together.  Each of its
+// FOLD + 2 products is below B·d, so the sum is below (FOLD + 3)·B² and its
+// top limb stays below FOLD + 3.  The products of the step's own limbs do not
+// wait for the state, so only three products and their sum lie on the chain
+// from one step to the next.
+constexpr int FOLD = 4;
+
+struct Fold {
+  mp_limb_t low, high, top;
+};
+
+// The state after the count limbs at p, for count at most FOLD.
+inline Fold fold(Fold state, mp_srcptr p, int count, const mp_limb_t *powers) {
+  zorv::u128 sum = p[0];
+  mp_limb_t top = 0;
+  const auto add = [&](zorv::u128 product) {
+    sum += product;
+    top += sum < product;
+  };
+  for (int j = 1; j < count; j++) add(static_cast<zorv::u128>(p[j]) * powers[j]);
+  add(static_cast<zorv::u128>(state.low) * powers[count]);
+  add(static_cast<zorv::u128>(state.high) * powers[count + 1]);
+  add(static_cast<zorv::u128>(state.top) * powers[count + 2]);
+  return {static_cast<mp_limb_t>(sum), static_cast<mp_limb_t>(sum >> 64), top};
+}
+
+// {ap, n} mod d for n >= 2 through fold: the two top limbs are the first
+// state, then FOLD limbs a step from the top down, the bottom n - 2 mod FOLD
+// limbs last, and the three limbs of the state divided serially.
+__attribute__((noinline)) mp_limb_t mod_1_folded(mp_srcptr ap, mp_size_t n, mp_limb_t d, int shift,
+                                                 mp_limb_t normalised, mp_limb_t dinv) {
+  // powers[j] = B^j mod d, from B^j·2^shift mod d·2^shift, which is a
+  // multiple of 2^shift.  2^shift is below d·2^shift unless d is 1.
+  mp_limb_t powers[FOLD + 3];
+  mp_limb_t scaled = d == 1 ? 0 : mp_limb_t{1} << shift;
+  powers[0] = 1;
+  for (int j = 1; j < FOLD + 3; j++) {
+    scaled = zorv::div_2by1(scaled, 0, normalised, dinv).remainder;
+    powers[j] = scaled >> shift;
+  }
+  Fold state{ap[n - 2], ap[n - 1], 0};
+  mp_size_t i = n - 2;
+  for (; i >= FOLD; i -= FOLD) state = fold(state, ap + i - FOLD, FOLD, powers);
+  if (i > 0) state = fold(state, ap, static_cast<int>(i), powers);
+  const mp_limb_t limbs[3] = {state.low, state.high, state.top};
+  return mod_1_serial(limbs, 3, shift, normalised, dinv);
+}
+
+// From this size on the folded remainder is the faster.
+constexpr mp_size_t MOD_1_FOLD_MIN = 16;
+
+}  // namespace
+
+extern "C" {
+
+mp_limb_t __zorvn_mod_1(mp_srcptr ap, mp_size_t n, mp_limb_t d) {
+  ZORV_ASSERT(d != 0);
+  ZORV_ASSERT(n >= 0);
+  if (n == 0) return 0;
+  const int shift = std::countl_zero(d);
+  const mp_limb_t normalised = d << shift;
+  const mp_limb_t dinv = zorv::invert_limb(normalised);
+  if (n >= MOD_1_FOLD_MIN) return mod_1_folded(ap, n, d, shift, normalised, dinv);
+  return mod_1_serial(ap, n, shift, normalised, dinv);
 }
 
 // Quotient limbs from the bottom up: q = np[i]/dp[0] mod B makes np[i] zero

@@ -10,7 +10,27 @@
 
 #include "zorv.h"
 
+// The fast paths: x86-64 inline assembly in GNU syntax, which GCC and Clang
+// take alike on Linux and with MinGW.  ZORV_NO_ASM leaves every routine on
+// its portable C++.
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(ZORV_NO_ASM)
+#define ZORV_X86_ASM 1
+#endif
+
 namespace zorv {
+
+// What the processor offers the fast paths, asked of cpuid (and, for the
+// vector registers, of the operating system through xgetbv).  All false
+// without ZORV_X86_ASM.
+struct CpuFeatures {
+  bool bmi2_adx;  // mulx, shlx/shrx, adcx/adox
+  bool avx2;      // 256-bit integer vectors that the system saves
+};
+
+// The features of this processor, found on the first call.  Each routine
+// keeps the answer in a constant of its own when the library loads, so that
+// a call costs one test.
+const CpuFeatures &cpu_features();
 
 using u128 = unsigned __int128;
 

@@ -19,9 +19,9 @@ mp_limb_t submul_1(mp_ptr rp, mp_srcptr ap, mp_size_t n, mp_limb_t v) {
 
 }  // namespace zorv
 
-extern "C" {
+namespace {
 
-mp_limb_t __zorvn_mul_1(mp_ptr rp, mp_srcptr ap, mp_size_t n, mp_limb_t u) {
+mp_limb_t mul_1_loop(mp_ptr rp, mp_srcptr ap, mp_size_t n, mp_limb_t u) {
   mp_limb_t carry = 0;
   for (mp_size_t i = 0; i < n; i++) {
     const u128 t = static_cast<u128>(ap[i]) * u + carry;
@@ -32,7 +32,7 @@ mp_limb_t __zorvn_mul_1(mp_ptr rp, mp_srcptr ap, mp_size_t n, mp_limb_t u) {
 }
 
 // a·b + c + d never exceeds 2^128 - 1, so one 128-bit sum holds each step.
-mp_limb_t __zorvn_addmul_1(mp_ptr rp, mp_srcptr bp, mp_size_t n, mp_limb_t v) {
+mp_limb_t addmul_1_loop(mp_ptr rp, mp_srcptr bp, mp_size_t n, mp_limb_t v) {
   mp_limb_t carry = 0;
   for (mp_size_t i = 0; i < n; i++) {
     const u128 t = static_cast<u128>(bp[i]) * v + rp[i] + carry;
@@ -40,6 +40,168 @@ mp_limb_t __zorvn_addmul_1(mp_ptr rp, mp_srcptr bp, mp_size_t n, mp_limb_t v) {
     carry = static_cast<mp_limb_t>(t >> 64);
   }
   return carry;
+}
+
+// The loops out of line for the portable path of longer calls; up to three
+// limbs they run in line, where the compiler unrolls them, so that the
+// shortest calls take no branch and save no register.
+__attribute__((noinline)) mp_limb_t mul_1_portable(mp_ptr rp, mp_srcptr ap, mp_size_t n, mp_limb_t u) {
+  return mul_1_loop(rp, ap, n, u);
+}
+
+__attribute__((noinline)) mp_limb_t addmul_1_portable(mp_ptr rp, mp_srcptr bp, mp_size_t n, mp_limb_t v) {
+  return addmul_1_loop(rp, bp, n, v);
+}
+
+constexpr mp_size_t SHORT_MAX = 3;
+
+#ifdef ZORV_X86_ASM
+
+// Limb i of the product is lo(a[i]·u) + hi(a[i-1]·u) plus the carry of the
+// limb below, so one adc chain runs through the whole vector: mulx leaves the
+// flags alone, and so do mov, lea, dec and jrcxz between the adcs.  The hi
+// limbs take turns in two registers.  The limbs below a multiple of four go
+// first, one at a time.  Limb i of rp is written after a[i] is read, so rp may
+// lie on or below ap.
+__attribute__((target("bmi2"), noinline)) mp_limb_t mul_1_mulx(mp_ptr rp, mp_srcptr ap, mp_size_t n, mp_limb_t u) {
+  const uint64_t ones = static_cast<uint64_t>(n) & 3, fours = static_cast<uint64_t>(n) >> 2;
+  mp_limb_t high = 0, low0, high0, low1;
+  __asm__ volatile(
+      "mov %[ones], %%rcx\n\t"
+      "xor %%eax, %%eax\n\t"  // clears the carry
+      "jrcxz 2f\n"
+      "1:\n\t"
+      "mulx (%[a]), %[low0], %[high0]\n\t"
+      "adc %[high], %[low0]\n\t"
+      "mov %[low0], (%[r])\n\t"
+      "mov %[high0], %[high]\n\t"
+      "lea 8(%[a]), %[a]\n\t"
+      "lea 8(%[r]), %[r]\n\t"
+      "dec %%ecx\n\t"
+      "jnz 1b\n"
+      "2:\n\t"
+      "mov %[fours], %%rcx\n\t"
+      "jrcxz 4f\n"
+      "3:\n\t"
+      "mulx (%[a]), %[low0], %[high0]\n\t"
+      "mulx 8(%[a]), %[low1], %%rax\n\t"
+      "adc %[high], %[low0]\n\t"
+      "mov %[low0], (%[r])\n\t"
+      "adc %[high0], %[low1]\n\t"
+      "mov %[low1], 8(%[r])\n\t"
+      "mulx 16(%[a]), %[low0], %[high0]\n\t"
+      "mulx 24(%[a]), %[low1], %[high]\n\t"
+      "adc %%rax, %[low0]\n\t"
+      "mov %[low0], 16(%[r])\n\t"
+      "adc %[high0], %[low1]\n\t"
+      "mov %[low1], 24(%[r])\n\t"
+      "lea 32(%[a]), %[a]\n\t"
+      "lea 32(%[r]), %[r]\n\t"
+      "dec %%rcx\n\t"
+      "jnz 3b\n"
+      "4:\n\t"
+      "adc $0, %[high]\n\t"
+      : [high] "+&r"(high), [a] "+&r"(ap), [r] "+&r"(rp), [low0] "=&r"(low0), [high0] "=&r"(high0), [low1] "=&r"(low1)
+      : [ones] "rm"(ones), [fours] "rm"(fours), "d"(u)
+      : "rax", "rcx", "cc", "memory");
+  return high;
+}
+
+// Two limbs of addmul_1 at the given byte offsets: hi(b[i-1]·v), in high,
+// and lo(b[i]·v) added through the carry flag (adcx), their sum added to
+// rp[i] through the overflow flag (adox); high is left holding hi of the
+// second product.
+// clang-format off
+#define ZORV_ADDMUL_PAIR(offset, next)               \
+  "mulx " offset "(%[b]), %[low0], %[high0]\n\t"     \
+  "mulx " next "(%[b]), %[low1], %[high1]\n\t"       \
+  "mov " offset "(%[r]), %[old0]\n\t"                \
+  "mov " next "(%[r]), %[old1]\n\t"                  \
+  "adcx %[high], %[low0]\n\t"                        \
+  "adox %[old0], %[low0]\n\t"                        \
+  "mov %[low0], " offset "(%[r])\n\t"                \
+  "adcx %[high0], %[low1]\n\t"                       \
+  "adox %[old1], %[low1]\n\t"                        \
+  "mov %[low1], " next "(%[r])\n\t"                  \
+  "mov %[high1], %[high]\n\t"
+// clang-format on
+#define ZORV_ADDMUL_ADVANCE(bytes) "lea " bytes "(%[b]), %[b]\n\tlea " bytes "(%[r]), %[r]\n\t"
+
+// Two carry chains that do not disturb each other: adcx adds hi(b[i-1]·v)
+// to lo(b[i]·v) through the carry flag, adox adds the sum to rp[i] through
+// the overflow flag.  mulx, mov, lea and jrcxz leave both flags alone.  The
+// limbs below a multiple of eight go first: one, two, then four, each block
+// skipped by jrcxz on a count worked out before the chains start; then the
+// loop counts rcx up to zero with lea and leaves through jrcxz.  The
+// operands are addressed without an index register, which would cost the
+// front end an extra micro-op on every memory operand.  The high limb is hi
+// of the last product plus both carries, which the true high limb, at most
+// v, always holds.  Limb i of rp is written after limb i of bp is read, so
+// rp may lie on bp.
+__attribute__((target("bmi2,adx"), noinline)) mp_limb_t addmul_1_adx(mp_ptr rp, mp_srcptr bp, mp_size_t n,
+                                                                     mp_limb_t v) {
+  const int64_t one = n & 1, two = n & 2, four = n & 4, eights = -int64_t{n >> 3};
+  mp_limb_t high = 0, low0, high0, low1, high1, old0, old1;
+  __asm__ volatile(
+      "xor %k[low0], %k[low0]\n\t"  // clears both flags
+      "mov %[one], %%rcx\n\t"
+      "jrcxz 1f\n\t"
+      "mulx (%[b]), %[low0], %[high]\n\t"
+      "adox (%[r]), %[low0]\n\t"
+      "mov %[low0], (%[r])\n\t" ZORV_ADDMUL_ADVANCE("8")
+      "1:\n\t"
+      "mov %[two], %%rcx\n\t"
+      "jrcxz 2f\n\t" ZORV_ADDMUL_PAIR("0", "8") ZORV_ADDMUL_ADVANCE("16")
+      "2:\n\t"
+      "mov %[four], %%rcx\n\t"
+      "jrcxz 3f\n\t" ZORV_ADDMUL_PAIR("0", "8") ZORV_ADDMUL_PAIR("16", "24") ZORV_ADDMUL_ADVANCE("32")
+      "3:\n\t"
+      "mov %[eights], %%rcx\n\t"
+      "jmp 5f\n"
+      "4:\n\t" ZORV_ADDMUL_PAIR("0", "8") ZORV_ADDMUL_PAIR("16", "24") ZORV_ADDMUL_PAIR("32", "40")
+          ZORV_ADDMUL_PAIR("48", "56") ZORV_ADDMUL_ADVANCE("64")
+      "lea 1(%%rcx), %%rcx\n"
+      "5:\n\t"
+      "jrcxz 6f\n\t"
+      "jmp 4b\n"
+      "6:\n\t"
+      "mov $0, %k[low0]\n\t"
+      "adcx %[low0], %[high]\n\t"
+      "adox %[low0], %[high]\n\t"
+      : [high] "+&r"(high), [b] "+&r"(bp), [r] "+&r"(rp), [low0] "=&r"(low0), [high0] "=&r"(high0),
+        [low1] "=&r"(low1), [high1] "=&r"(high1), [old0] "=&r"(old0), [old1] "=&r"(old1)
+      : [one] "rm"(one), [two] "rm"(two), [four] "rm"(four), [eights] "rm"(eights), "d"(v)
+      : "rcx", "cc", "memory");
+  return high;
+}
+
+#undef ZORV_ADDMUL_ADVANCE
+#undef ZORV_ADDMUL_PAIR
+
+// Both loops are out of line (noinline), so that the registers they need
+// are saved on their path alone.
+const bool USE_MULX = zorv::cpu_features().bmi2_adx;
+
+#endif
+
+}  // namespace
+
+extern "C" {
+
+mp_limb_t __zorvn_mul_1(mp_ptr rp, mp_srcptr ap, mp_size_t n, mp_limb_t u) {
+  if (n <= SHORT_MAX) return mul_1_loop(rp, ap, n, u);
+#ifdef ZORV_X86_ASM
+  if (USE_MULX) return mul_1_mulx(rp, ap, n, u);
+#endif
+  return mul_1_portable(rp, ap, n, u);
+}
+
+mp_limb_t __zorvn_addmul_1(mp_ptr rp, mp_srcptr bp, mp_size_t n, mp_limb_t v) {
+  if (n <= SHORT_MAX) return addmul_1_loop(rp, bp, n, v);
+#ifdef ZORV_X86_ASM
+  if (USE_MULX) return addmul_1_adx(rp, bp, n, v);
+#endif
+  return addmul_1_portable(rp, bp, n, v);
 }
 
 }  // extern "C"

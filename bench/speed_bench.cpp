@@ -1,0 +1,166 @@
+// The speed of the library's checked linear limb routines, in core cycles
+// per limb (the products are timed by toom_bench).
+//
+// The guest this runs on may have no cycle counter, so the program measures
+// the core clock itself, right before each benchmark, since the clock moves
+// with the load on the machine: a chain of dependent additions, one cycle
+// each, timed on the thread's CPU clock, the fastest of several runs.  Each
+// linear routine's counter "cycles_per_limb" is then its CPU time per call
+// times that clock over the size, and "limit_cycles_per_limb" is what
+// the core can do at best (0 where no limit is stated), which bench/plot
+// draws as a line.  Every figure is of one process, so run the program with
+// --benchmark_repetitions and read the "min" rows (bench/compare and
+// bench/plot do).
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <ctime>
+#include <vector>
+
+#include "zorv.h"
+
+namespace {
+
+// The thread's CPU time in seconds, the clock Google Benchmark's rates use.
+double thread_seconds() {
+  timespec now;
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return static_cast<double>(now.tv_sec) + 1e-9 * static_cast<double>(now.tv_nsec);
+}
+
+// Core cycles per second: 2^20 additions, each waiting for the one before.
+// The empty asm makes the compiler keep every addition and in that order.
+double core_hz() {
+  constexpr int64_t ADDS = int64_t{1} << 20;
+  double fastest = 1e9;
+  for (int run = 0; run < 15; run++) {
+    uint64_t chain = static_cast<uint64_t>(run), step = 1;
+    __asm__ volatile("" : "+r"(step));
+    const double start = thread_seconds();
+    for (int64_t i = 0; i < ADDS; i += 8) {
+#pragma GCC unroll 8
+      for (int k = 0; k < 8; k++) {
+        chain += step;
+        __asm__ volatile("" : "+r"(chain));
+      }
+    }
+    fastest = std::min(fastest, thread_seconds() - start);
+    benchmark::DoNotOptimize(chain);
+  }
+  return static_cast<double>(ADDS) / fastest;
+}
+
+// Operands of n limbs: two random sources, a random destination (which
+// addmul_1 reads) and zero limbs, which zero_p reads to the end.
+struct Operands {
+  std::vector<mp_limb_t> a, b, r, zero;
+};
+
+Operands random_operands(mp_size_t n) {
+  Operands ops{std::vector<mp_limb_t>(n), std::vector<mp_limb_t>(n), std::vector<mp_limb_t>(n),
+               std::vector<mp_limb_t>(n)};
+  __zorvn_random(ops.a.data(), n);
+  __zorvn_random(ops.b.data(), n);
+  __zorvn_random(ops.r.data(), n);
+  return ops;
+}
+
+mp_limb_t random_limb() {
+  mp_limb_t limb;
+  __zorvn_random(&limb, 1);
+  return limb;
+}
+
+// One call of a routine on operands of n limbs; returns what the call
+// returned, so that the loop keeps it.
+using Call = int64_t (*)(Operands &ops, mp_size_t n, mp_limb_t x, mp_limb_t y);
+
+// x and y are below 2^63: the fused routine's multipliers, and the others'
+// limb operand (mod_1 makes its divisor odd).
+void run_linear(benchmark::State &state, Call call, double limit) {
+  const auto n = static_cast<mp_size_t>(state.range(0));
+  Operands ops = random_operands(n);
+  const mp_limb_t x = random_limb() >> 1, y = random_limb() >> 1;
+  const double hz = core_hz();
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(call(ops, n, x, y));
+    benchmark::ClobberMemory();
+  }
+  // CPU seconds per (iterations·n / Hz) is cycles per limb.
+  state.counters["cycles_per_limb"] =
+      benchmark::Counter(static_cast<double>(state.iterations()) * static_cast<double>(n) / hz,
+                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  state.counters["limit_cycles_per_limb"] = limit;
+  state.counters["core_ghz"] = hz * 1e-9;
+}
+
+struct Linear {
+  const char *name;
+  Call call;
+  double limit;  // best cycles per limb this core allows; 0 where none is stated
+};
+
+// Shift counts other than 0 mod 8 so that no byte move can stand in.
+constexpr uint32_t SHIFT = 13;
+
+// A row of the table: the routine's name, its call on the operands o of n
+// limbs with the limbs x and y at hand, and its limit.
+#define ZORV_LINEAR(name, call, limit)                                                               \
+  {                                                                                                  \
+    name,                                                                                            \
+        []([[maybe_unused]] Operands &o, [[maybe_unused]] mp_size_t n, [[maybe_unused]] mp_limb_t x, \
+           [[maybe_unused]] mp_limb_t y) -> int64_t { return static_cast<int64_t>(call); },          \
+        limit                                                                                        \
+  }
+
+const Linear LINEAR[] = {
+    ZORV_LINEAR("add_n", __zorvn_add_n(o.r.data(), o.a.data(), o.b.data(), n), 1.0),
+    ZORV_LINEAR("sub_n", __zorvn_sub_n(o.r.data(), o.a.data(), o.b.data(), n), 1.0),
+    ZORV_LINEAR("add_1", __zorvn_add_1(o.r.data(), o.a.data(), n, x), 0.0),
+    ZORV_LINEAR("sub_1", __zorvn_sub_1(o.r.data(), o.a.data(), n, x), 0.0),
+    ZORV_LINEAR("mul_1", __zorvn_mul_1(o.r.data(), o.a.data(), n, x), 1.0),
+    ZORV_LINEAR("addmul_1", __zorvn_addmul_1(o.r.data(), o.a.data(), n, x), 1.0),
+    ZORV_LINEAR("addaddmul_1msb0", __zorvn_addaddmul_1msb0(o.r.data(), o.a.data(), o.b.data(), n, x, y), 2.0),
+    // The fused routine's two-pass equivalent, for the ratio of the two.
+    ZORV_LINEAR("mul_1+addmul_1",
+                __zorvn_mul_1(o.r.data(), o.a.data(), n, x) + __zorvn_addmul_1(o.r.data(), o.b.data(), n, y), 2.0),
+    ZORV_LINEAR("lshift", __zorvn_lshift(o.r.data(), o.a.data(), n, SHIFT), 1.0),
+    ZORV_LINEAR("rshift", __zorvn_rshift(o.r.data(), o.a.data(), n, SHIFT), 1.0),
+    ZORV_LINEAR("copyi", (__zorvn_copyi(o.r.data(), o.a.data(), n), 0), 0.125),
+    // The C library's copy, for copyi to be measured against.
+    ZORV_LINEAR("memcpy", (std::memcpy(o.r.data(), o.a.data(), static_cast<size_t>(n) * sizeof(mp_limb_t)), 0), 0.125),
+    ZORV_LINEAR("cmp", __zorvn_cmp(o.a.data(), o.a.data(), n), 0.0),
+    ZORV_LINEAR("zero_p", __zorvn_zero_p(o.zero.data(), n), 0.0),
+    ZORV_LINEAR("mod_1", __zorvn_mod_1(o.a.data(), n, x | 1), 1.0),
+};
+
+#undef ZORV_LINEAR
+
+// Every size to 9, then sizes around the powers of two and on to 1000, so
+// that the tails of unrolled loops show.
+const int64_t LINEAR_SIZES[] = {1,  2,  3,  4,  5,  6,  7,   8,   9,   12,  15,  16,  17,
+                                24, 31, 32, 33, 48, 64, 100, 128, 250, 256, 500, 512, 1000};
+
+// The "min" of each repeated run, which bench/compare and bench/plot read.
+double minimum(const std::vector<double> &v) { return *std::min_element(v.begin(), v.end()); }
+
+void register_all() {
+  for (const Linear &routine : LINEAR) {
+    auto *b = benchmark::RegisterBenchmark(routine.name, run_linear, routine.call, routine.limit);
+    for (int64_t n : LINEAR_SIZES) b->Arg(n);
+    b->ComputeStatistics("min", minimum);
+  }
+}
+
+}  // namespace
+
+int main(int argc, char **argv) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  register_all();
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
