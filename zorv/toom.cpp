@@ -111,25 +111,11 @@ void divexact_odd2(mp_ptr xp, mp_ptr yp, mp_size_t n, mp_limb_t d) {
 
 // ---- Schoolbook product ----
 
-// {rp, 2n} = {ap, n}·{bp, n}, column by column with a three-limb accumulator.
+// {rp, 2n} = {ap, n}·{bp, n} as n rows of the library's products by one
+// limb, which take the fastest path that the processor offers.
 void mul_basecase(mp_ptr rp, mp_srcptr ap, mp_srcptr bp, mp_size_t n) {
-  mp_limb_t acc0 = 0, acc1 = 0, acc2 = 0;
-  for (mp_size_t k = 0; k < 2 * n - 1; k++) {
-    const mp_size_t first = k < n ? 0 : k - n + 1;
-    const mp_size_t last = k < n ? k : n - 1;
-    for (mp_size_t i = first; i <= last; i++) {
-      const u128 product = static_cast<u128>(ap[i]) * bp[k - i];
-      const u128 sum = ((static_cast<u128>(acc1) << 64) | acc0) + product;
-      acc2 += sum < product;
-      acc0 = static_cast<mp_limb_t>(sum);
-      acc1 = static_cast<mp_limb_t>(sum >> 64);
-    }
-    rp[k] = acc0;
-    acc0 = acc1;
-    acc1 = acc2;
-    acc2 = 0;
-  }
-  rp[2 * n - 1] = acc0;
+  rp[n] = __zorvn_mul_1(rp, ap, n, bp[0]);
+  for (mp_size_t j = 1; j < n; j++) rp[n + j] = __zorvn_addmul_1(rp + j, ap, n, bp[j]);
 }
 
 // ---- Methods ----
