@@ -83,13 +83,26 @@ ZORV_CARRY_FUNCTION(sub_n_asm, "sbb")
 #undef ZORV_CARRY_ADVANCE
 #undef ZORV_CARRY_STEP
 
-// The copy upwards, 16 limbs a turn in four vectors, all four read before
-// any is written, then one vector a turn, then limb by limb.  With rp below
-// sp a turn writes over limbs of sp that it or an earlier turn has read, and
-// never over the ones a later turn reads.  Only ymm0 to ymm3 are used.
+// From this size on copyi_avx2 first copies limb by limb up to a 32-byte
+// boundary of rp, so that no vector store straddles two cache lines, which
+// costs a long copy up to half its speed as the placement of rp falls; a
+// shorter copy gains less than the steps cost.
+constexpr mp_size_t COPYI_ALIGN_MIN = 64;
+
+// The copy upwards: up to a 32-byte boundary of rp for a long copy; then 16
+// limbs a turn in four vectors, all four read before any is written; then
+// one vector a turn; then limb by limb.  With rp below sp a turn writes over
+// limbs of sp that it or an earlier step has read, and never over the ones
+// a later turn reads.  Only ymm0 to ymm3 are used.
 __attribute__((noinline)) void copyi_avx2(mp_ptr rp, mp_srcptr sp, mp_size_t n) {
+  constexpr uintptr_t VECTOR_LIMBS = 4;
+  const auto head =
+      n < COPYI_ALIGN_MIN
+          ? 0
+          : static_cast<int64_t>((0 - reinterpret_cast<uintptr_t>(rp) / sizeof(mp_limb_t)) % VECTOR_LIMBS);
   int64_t i = 0;
-  const int64_t sixteens = n & ~int64_t{15}, fours = n & ~int64_t{3};
+  for (; i < head; i++) rp[i] = sp[i];
+  const int64_t sixteens = head + ((n - head) & ~int64_t{15}), fours = head + ((n - head) & ~int64_t{3});
   __asm__ volatile(
       "cmp %[sixteens], %[i]\n\t"
       "jge 2f\n"
