@@ -32,14 +32,14 @@ mp_limb_t refmpn_sb_div_qr(mp_ptr qp, mp_ptr np, mp_size_t nsize, mp_srcptr dp, 
     REFMPN_ASSERT(n0 <= d1, "n0 <= d1");
     mp_limb_t q;
     if (n0 == d1) {
-      q = ~mp_limb_t{0};
+      q = REFMPN_LIMB_MAX;
     } else {
       mp_limb_t remainder;
       q = refmpn_udiv_qrnnd(&remainder, n0, np[i + dsize - 1], d1);
     }
     n0 -= refmpn_submul_1(np + i, dp, dsize, q);
     // 0 when the window stayed non-negative, all ones when it went below.
-    REFMPN_ASSERT(n0 == 0 || n0 == ~mp_limb_t{0}, "n0 == 0 || n0 == (~ (mp_limb_t) 0)");
+    REFMPN_ASSERT(n0 == 0 || n0 == REFMPN_LIMB_MAX, "n0 == 0 || n0 == (~ (mp_limb_t) 0)");
     if (n0 != 0) {
       q--;
       if (refmpn_add_n(np + i, np + i, dp, dsize) == 0) {
@@ -128,4 +128,23 @@ void refmpn_mod2(mp_ptr r, mp_srcptr a, mp_srcptr d) {
     n--;
   }
   REFMPN_ASSERT(refmpn_cmp(r, d, 2) < 0, "refmpn_cmp (r, d, (mp_size_t) 2) < 0");
+}
+
+void refmpn_bdiv_q(mp_ptr qp, mp_srcptr np, mp_size_t nn, mp_srcptr dp, mp_size_t dn) {
+  REFMPN_ASSERT(nn >= 0, "nn >= 0");
+  REFMPN_ASSERT(dn >= 1, "dn >= 1");
+  REFMPN_ASSERT((dp[0] & 1) == 1, "(dp[0] & 1) == 1");
+  if (nn == 0) return;
+  const mp_limb_t dinv = refmpn_neg_binvert_limb(dp[0]);
+  // The dividend less the multiples taken so far; the quotient is written
+  // only after it is copied, so that qp may lie on np.
+  mp_ptr rest = refmpn_memdup_limbs(np, nn);
+  for (mp_size_t i = 0; i < nn; i++) {
+    const mp_limb_t q = rest[i] * -dinv;
+    const mp_size_t span = dn < nn - i ? dn : nn - i;
+    const mp_limb_t borrow = refmpn_submul_1(rest + i, dp, span, q);
+    if (i + span < nn) refmpn_sub_1(rest + i + span, rest + i + span, nn - i - span, borrow);
+    qp[i] = q;
+  }
+  refmpn_free_limbs(rest);
 }

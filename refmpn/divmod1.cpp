@@ -74,7 +74,7 @@ mp_limb_t refmpn_invert_limb(mp_limb_t d) {
   // (B - 1 - d)·B + B - 1 = B^2 - 1 - d·B, so the quotient is
   // floor((B^2 - 1) / d) - B.
   mp_limb_t remainder;
-  return refmpn_udiv_qrnnd(&remainder, ~d, ~mp_limb_t{0}, d);
+  return refmpn_udiv_qrnnd(&remainder, ~d, REFMPN_LIMB_MAX, d);
 }
 
 mp_limb_t refmpn_divmod_1c(mp_ptr rp, mp_srcptr sp, mp_size_t size, mp_limb_t divisor, mp_limb_t carry) {

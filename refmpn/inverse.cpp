@@ -73,6 +73,14 @@ void refmpn_binvert(mp_ptr rp, mp_srcptr up, mp_size_t n, mp_ptr) {
   release_temporary(marker);
 }
 
+mp_limb_t refmpn_neg_binvert_limb(mp_limb_t d) {
+  REFMPN_ASSERT((d & 1) == 1, "(d & 1) == 1");
+  // Each step doubles the bits that are right: 3, 6, 12, 24, 48, 96.
+  mp_limb_t inverse = d;
+  for (int step = 0; step < 5; step++) inverse *= 2 - d * inverse;
+  return -inverse;
+}
+
 mp_limb_t refmpn_redc_1(mp_ptr rp, mp_ptr up, mp_srcptr mp, mp_size_t n, mp_limb_t invm) {
   // Nothing to reduce with an empty modulus; refused before the library is
   // called.

@@ -152,3 +152,15 @@ void refmpn_mulmid_n(mp_ptr rp, mp_srcptr up, mp_srcptr vp, mp_size_t n) {
 }
 
 void refmpn_toom42_mulmid(mp_ptr rp, mp_srcptr up, mp_srcptr vp, mp_size_t n) { refmpn_mulmid_n(rp, up, vp, n); }
+
+bool refmpn_mul_n_residues_p(mp_srcptr pp, mp_srcptr ap, mp_srcptr bp, mp_size_t n) {
+  REFMPN_ASSERT(n >= 0, "n >= 0");
+  for (const mp_limb_t prime : REFMPN_RESIDUE_PRIMES) {
+    // The residues' product is below prime², so its high limb is below prime.
+    mp_limb_t low, remainder;
+    const mp_limb_t high = refmpn_umul_ppmm(&low, refmpn_mod_1(ap, n, prime), refmpn_mod_1(bp, n, prime));
+    refmpn_udiv_qrnnd(&remainder, high, low, prime);
+    if (refmpn_mod_1(pp, 2 * n, prime) != remainder) return false;
+  }
+  return true;
+}

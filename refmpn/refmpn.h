@@ -39,6 +39,11 @@
 // letter, so it stays as it is however the condition is written.
 #define REFMPN_ASSERT(cond, text) ((cond) ? (void)0 : __zorv_assert_fail(REFMPN_FILE, __LINE__, text))
 
+// The limb of all ones, 2^64 - 1, and its top bit alone, 2^63, which is set
+// in every normalised divisor.
+constexpr mp_limb_t REFMPN_LIMB_MAX = ~mp_limb_t{0};
+constexpr mp_limb_t REFMPN_LIMB_HIGHBIT = mp_limb_t{1} << (ZORV_LIMB_BITS - 1);
+
 // ---- Limb vectors, overlap rules and allocation ----
 
 // Each section below states, once for its routines, which destination may
@@ -358,6 +363,12 @@ void refmpn_mulmid_basecase(mp_ptr rp, mp_srcptr up, mp_size_t un, mp_srcptr vp,
 void refmpn_mulmid(mp_ptr rp, mp_srcptr up, mp_size_t un, mp_srcptr vp, mp_size_t vn);
 // The middle product of {up, 2n - 1} and {vp, n}, n + 2 limbs.
 void refmpn_mulmid_n(mp_ptr rp, mp_srcptr up, mp_srcptr vp, mp_size_t n);
+// Whether {pp, 2n} is congruent to {ap, n}·{bp, n} modulo each of
+// REFMPN_RESIDUE_PRIMES, two primes just below 2^64, for n >= 0: a test of a
+// long product in linear time, which a wrong product passes only where its
+// error is a multiple of both primes.
+constexpr mp_limb_t REFMPN_RESIDUE_PRIMES[] = {REFMPN_LIMB_MAX - 58, REFMPN_LIMB_MAX - 82};
+bool refmpn_mul_n_residues_p(mp_srcptr pp, mp_srcptr ap, mp_srcptr bp, mp_size_t n);
 void refmpn_toom42_mulmid(mp_ptr rp, mp_srcptr up, mp_srcptr vp, mp_size_t n);
 
 // ---- Radix conversion ----
@@ -404,8 +415,6 @@ void refmpn_random2(mp_ptr rp, mp_size_t size);
 // source or apart from it; a partial overlap is refused.  The fraction limbs
 // below it are written after the source has been read.
 
-// The top bit of a limb, set in every normalised divisor.
-constexpr mp_limb_t REFMPN_LIMB_HIGHBIT = mp_limb_t{1} << (ZORV_LIMB_BITS - 1);
 // Number of zero bits above the highest set bit of x, for x != 0.
 int refmpn_count_leading_zeros(mp_limb_t x);
 // (h·B + l) / d for h < d: returns the quotient, the remainder to *rp.
@@ -448,6 +457,9 @@ void refmpn_invert(mp_ptr rp, mp_srcptr up, mp_size_t n, mp_ptr scratch);
 // Hensel division and proved by multiplying back.  The scratch argument is
 // not used.
 void refmpn_binvert(mp_ptr rp, mp_srcptr up, mp_size_t n, mp_ptr scratch);
+// -1/d modulo B for an odd d, by Newton steps from d, which is its own
+// inverse modulo 8: the dinv that the library's Hensel division takes.
+mp_limb_t refmpn_neg_binvert_limb(mp_limb_t d);
 // Montgomery reduction of {up, 2n} (destroyed) by the odd {mp, n}, n >= 1,
 // with invm = -1/mp[0] mod B: {rp, n} + r·B^n = ({up, 2n} + Q·{mp, n}) / B^n;
 // returns r, 0 or 1.
@@ -477,6 +489,11 @@ void refmpn_tdiv_qr(mp_ptr qp, mp_ptr rp, mp_size_t qxn, mp_srcptr np, mp_size_t
 mp_limb_t refmpn_divrem_2(mp_ptr qp, mp_size_t qxn, mp_ptr np, mp_size_t nn, mp_srcptr dp);
 // {r, 2} = {a, 2} mod {d, 2}, by bit-by-bit long division.
 void refmpn_mod2(mp_ptr r, mp_srcptr a, mp_srcptr d);
+// {qp, nn} = {np, nn} / {dp, dn} modulo B^nn, the 2-adic (Hensel) quotient,
+// for nn >= 0, dn >= 1 and an odd dp[0]: quotient limbs from the bottom up,
+// each making the lowest remaining limb zero when its multiple of {dp, dn}
+// is subtracted.  qp may be on np; it must be apart from dp.
+void refmpn_bdiv_q(mp_ptr qp, mp_srcptr np, mp_size_t nn, mp_srcptr dp, mp_size_t dn);
 
 // ---- Greatest common divisor ----
 

@@ -198,6 +198,33 @@ void fill_buffer() {
   for (mp_limb_t &limb : buffer) limb = HIGH_BIT | 5;
 }
 
+// The 2-adic quotient: q·d = n modulo B^nn, for dividends shorter than the
+// divisor, as long and longer, and the quotient on the dividend.
+TEST(RefmpnBdivQ, QuotientTimesDivisorGivesBackTheDividend) {
+  std::mt19937_64 gen(121);
+  for (size_t nn = 0; nn <= 12; nn++) {
+    for (size_t dn = 1; dn <= 8; dn++) {
+      SCOPED_TRACE(testing::Message() << "nn " << nn << " dn " << dn);
+      const Limbs n = oracle::random_limbs(gen, nn);
+      Limbs d = oracle::random_limbs(gen, dn);
+      d[0] |= 1;
+      Limbs q(nn + 1, GUARD);
+      refmpn_bdiv_q(q.data(), n.data(), static_cast<mp_size_t>(nn), d.data(), static_cast<mp_size_t>(dn));
+      EXPECT_EQ(q[nn], GUARD);
+      EXPECT_EQ(oracle::low(oracle::mul(oracle::low(q, nn), d), nn), n);
+      Limbs in_place = oracle::with_guard(n);
+      refmpn_bdiv_q(in_place.data(), in_place.data(), static_cast<mp_size_t>(nn), d.data(), static_cast<mp_size_t>(dn));
+      EXPECT_EQ(in_place, q);
+    }
+  }
+  // 1 / 3 and -1 / 3 modulo B^2.
+  Limbs q(2);
+  refmpn_bdiv_q(q.data(), Limbs{1, 0}.data(), 2, Limbs{3}.data(), 1);
+  EXPECT_EQ(q, (Limbs{0xaaaaaaaaaaaaaaab, 0xaaaaaaaaaaaaaaaa}));
+  refmpn_bdiv_q(q.data(), Limbs{ONES, ONES}.data(), 2, Limbs{3}.data(), 1);
+  EXPECT_EQ(q, (Limbs{0x5555555555555555, 0x5555555555555555}));
+}
+
 // The two-limb divisor at buffer + 20 with the top limb top.
 mp_srcptr divisor_with_top(mp_limb_t top) {
   buffer[21] = top;
@@ -246,6 +273,9 @@ TEST(RefmpnDivDeath, PreconditionsReportTheirText) {
        "! refmpn_overlap_p (r, (mp_size_t) 2, d, (mp_size_t) 2)"},
       {"mod2 more than 64 doublings", [] { refmpn_mod2(buffer, TOP_BIT, ONE); }, "n <= (64 - 0)"},
       {"mod2 zero by zero", [] { refmpn_mod2(buffer, ZERO, ZERO); }, "refmpn_cmp (r, d, (mp_size_t) 2) < 0"},
+      {"bdiv_q negative size", [] { refmpn_bdiv_q(buffer + 40, buffer, -1, ONE, 1); }, "nn >= 0"},
+      {"bdiv_q empty divisor", [] { refmpn_bdiv_q(buffer + 40, buffer, 2, ONE, 0); }, "dn >= 1"},
+      {"bdiv_q even divisor", [] { refmpn_bdiv_q(buffer + 40, buffer, 2, TOP_BIT, 2); }, "(dp[0] & 1) == 1"},
   });
 }
 

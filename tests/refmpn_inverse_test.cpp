@@ -128,6 +128,16 @@ TEST(RefmpnBinvert, ProductWithTheOperandIsOne) {
   EXPECT_EQ(binverse({1, 5}), (Limbs{1, ONES - 4, GUARD}));
 }
 
+// -1/d modulo B: d·x + 1 = 0 modulo B, for the edges and random odd limbs.
+TEST(RefmpnNegBinvertLimb, TimesTheLimbIsMinusOne) {
+  std::mt19937_64 gen(122);
+  Limbs limbs = {1, 3, 5, HIGH_BIT - 1, HIGH_BIT + 1, ONES - 2, ONES};
+  for (int i = 0; i < 1000; i++) limbs.push_back(gen() | 1);
+  for (const mp_limb_t d : limbs) EXPECT_EQ(d * refmpn_neg_binvert_limb(d), ONES) << d;
+  EXPECT_EQ(refmpn_neg_binvert_limb(1), ONES);
+  EXPECT_EQ(refmpn_neg_binvert_limb(3), 0x5555555555555555u);  // (B - 1) / 3
+}
+
 // For a normalised u the full quotient is B^n + r: the remainder
 // B^(2n) - 1 - (B^n + r)·u lies in [0, u).
 void expect_reciprocal(const Limbs &u, const Limbs &r) {
@@ -250,6 +260,7 @@ TEST(RefmpnInverseDeath, PreconditionsReportTheirText) {
        "(__n & 1) == 1"},
       {"redc_1 empty", [] { refmpn_redc_1(buffer, buffer + 8, buffer + 4, 0, 1); }, "n >= 1"},
       {"redc_1 negative count", [] { refmpn_redc_1(buffer, buffer + 8, buffer + 4, -2, 1); }, "n >= 1"},
+      {"neg_binvert_limb even", [] { refmpn_neg_binvert_limb(6); }, "(d & 1) == 1"},
   });
 }
 

@@ -175,6 +175,31 @@ TEST(RefmpnMulmid, HandChecked) {
   EXPECT_EQ(r, with_guard(oracle::low(expected, 4)));
 }
 
+// The residues of a true product agree with its operands'; a product with
+// any one bit wrong does not, nor one off by the first prime, a multiple of
+// that prime alone, which only the second prime tells apart.
+TEST(RefmpnMulNResiduesP, TrueProductsAgreeWrongOnesDoNot) {
+  std::mt19937_64 gen(123);
+  for (const size_t n : {0, 1, 2, 7, 40}) {
+    SCOPED_TRACE(testing::Message() << "n " << n);
+    const Limbs a = oracle::random_limbs(gen, n), b = oracle::random_limbs(gen, n);
+    const Limbs product = oracle::low(oracle::mul(a, b), 2 * n);
+    auto agrees = [&](const Limbs &p) {
+      return refmpn_mul_n_residues_p(p.data(), a.data(), b.data(), static_cast<mp_size_t>(n));
+    };
+    EXPECT_TRUE(agrees(product));
+    for (size_t i = 0; i < 2 * n; i++) {
+      Limbs wrong = product;
+      wrong[i] ^= 1;
+      EXPECT_FALSE(agrees(wrong)) << "limb " << i;
+    }
+    if (n > 0) {
+      const Limbs shifted = oracle::add(product, {REFMPN_RESIDUE_PRIMES[0]});
+      EXPECT_FALSE(agrees(oracle::low(shifted, 2 * n)));
+    }
+  }
+}
+
 mp_limb_t buffer[64];
 
 TEST(RefmpnMulDeath, PreconditionsReportTheirText) {
@@ -200,6 +225,7 @@ TEST(RefmpnMulDeath, PreconditionsReportTheirText) {
        "! refmpn_overlap_p (rp, un - vn + 3, up, un)"},
       {"mulmid over the second operand", [] { refmpn_mulmid_n(buffer, buffer + 20, buffer + 3, 2); },
        "! refmpn_overlap_p (rp, un - vn + 3, vp, vn)"},
+      {"residues of a negative size", [] { refmpn_mul_n_residues_p(buffer, buffer + 20, buffer + 30, -1); }, "n >= 0"},
   });
 }
 

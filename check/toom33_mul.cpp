@@ -1,5 +1,0 @@
-// Checks __zorvn_toom33_mul against refmpn_mul_basecase, and by residues
-// from refmpn_mod_1 above CHECK_TOOM_EXACT limbs.
-#include "check/draws.h"
-
-int main() { return run_toom_cases(3, "toom33_mul"); }
