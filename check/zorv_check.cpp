@@ -59,9 +59,11 @@ constexpr int64_t DEFAULT_SECONDS = 10;
 
 // ---- Sizes ----
 
-// Sizes first to last, as --sizes gives them.
+// Sizes first to last, as --sizes gives them, and the numbers as typed,
+// for a message.
 struct SizeRange {
   uint64_t first, last;
+  std::string typed_first, typed_last;
 };
 using Sizes = std::vector<SizeRange>;
 
@@ -83,10 +85,10 @@ Sizes parse_sizes(const std::string &text) {
     const std::string item = text.substr(start, end - start);
     const size_t dash = item.find('-');
     SizeRange range;
-    const bool read = dash == std::string::npos
-                          ? read_number(item, range.first) && read_number(item, range.last)
-                          : read_number(item.substr(0, dash), range.first) &&
-                                read_number(item.substr(dash + 1), range.last) && range.first <= range.last;
+    range.typed_first = item.substr(0, dash);
+    range.typed_last = dash == std::string::npos ? item : item.substr(dash + 1);
+    const bool read = read_number(range.typed_first, range.first) && read_number(range.typed_last, range.last) &&
+                      range.first <= range.last;
     if (!read) usage_error("--sizes " + text + ": give N, A-B with A <= B, or A,B,C");
     sizes.push_back(range);
     if (end == text.size()) return sizes;
@@ -133,14 +135,27 @@ mp_size_t size_at(const Sizes &sizes, uint64_t index) {
 // Refuses sizes outside the routine's, naming the bound.
 void check_bounds(const CheckedRoutine &routine, const Sizes &sizes) {
   for (const SizeRange &range : sizes) {
-    if (range.first < static_cast<uint64_t>(routine.least))
-      usage_error("size " + std::to_string(range.first) + " is below the least size of " + routine.name + ", " +
-                  std::to_string(routine.least));
-    if (range.last > static_cast<uint64_t>(routine.greatest))
-      usage_error("size " + std::to_string(range.last) + " is above the greatest size of " + routine.name + ", " +
-                  std::to_string(routine.greatest));
+    if (range.first < static_cast<uint64_t>(routine.sizes.least))
+      usage_error("size " + range.typed_first + " is below the least size of " + routine.name + ", " +
+                  std::to_string(routine.sizes.least));
+    if (range.last > static_cast<uint64_t>(routine.sizes.greatest))
+      usage_error("size " + range.typed_last + " is above the greatest size of " + routine.name + ", " +
+                  std::to_string(routine.sizes.greatest));
   }
   if (size_count(sizes) > CASE_LIMIT) usage_error("--sizes names more than 2^31 sizes");
+}
+
+// ---- Seeds ----
+
+// A seed given on the command line must be a number as a whole, read as
+// ZORV_CHECK_RANDOMIZE is (where text that is no number seeds with 0): a
+// mistyped seed would otherwise run, and pass, the cases of another.
+void check_seed(const std::string &text) {
+  mpz_t number;
+  __zorvz_init(number);
+  const bool read = __zorvz_set_str(number, text.c_str(), 0) == 0;
+  __zorvz_clear(number);
+  if (!read) usage_error("--seed " + text + ": give a number (decimal, 0x hexadecimal, 0b binary or 0 octal)");
 }
 
 // ---- Durations ----
@@ -336,7 +351,9 @@ bool run_case(const Run &run, const Target &target, uint64_t k) {
   }
   checking = &target;
   checking_case = k;
-  const bool passed = routine.check_case(RANDS, test, n, second);
+  DrawnCase drawn;
+  routine.draw(RANDS, test, n, second, drawn);
+  const bool passed = routine.check(test, drawn);
   checking = nullptr;
   if (!passed) std::fprintf(stderr, "%s%" PRIu64 "\n", target.rerun.c_str(), k);
   return passed;
@@ -379,16 +396,17 @@ int run_cases(const Run &run) {
 
 std::string known_routines() {
   std::string names;
-  for (const CheckedRoutine &routine : checked_routines()) names += std::string(routine.name) + ", ";
+  for (const CheckedRoutine *routine : checked_routines()) names += std::string(routine->name) + ", ";
   return names + "all";
 }
 
 std::string routines_help() {
   std::string help = "Routines, their size (what --sizes gives), its bounds and the default sizes:\n";
-  for (const CheckedRoutine &routine : checked_routines()) {
+  for (const CheckedRoutine *routine : checked_routines()) {
     char line[200];
     std::snprintf(line, sizeof line, "  %-16s %s: %" PRId32 " to %" PRId32 " (default %" PRId32 "-%" PRId32 ")\n",
-                  routine.name, routine.size, routine.least, routine.greatest, routine.least, routine.usual_greatest);
+                  routine->name, routine->sizes.about, routine->sizes.least, routine->sizes.greatest,
+                  routine->sizes.least, routine->sizes.usual_greatest);
     help += line;
   }
   return help +
@@ -403,7 +421,7 @@ std::vector<Target> choose_targets(const std::vector<std::string> &names, const 
   std::vector<const CheckedRoutine *> routines;
   for (const std::string &name : names) {
     if (name == "all") {
-      for (const CheckedRoutine &routine : checked_routines()) routines.push_back(&routine);
+      for (const CheckedRoutine *routine : checked_routines()) routines.push_back(routine);
       continue;
     }
     const CheckedRoutine *routine = find_checked_routine(name);
@@ -413,9 +431,11 @@ std::vector<Target> choose_targets(const std::vector<std::string> &names, const 
   std::vector<Target> targets;
   for (const CheckedRoutine *routine : routines) {
     if (std::any_of(targets.begin(), targets.end(), [&](const Target &t) { return t.routine == routine; })) continue;
-    Sizes sizes = sizes_flag.count() == 0
-                      ? Sizes{{static_cast<uint64_t>(routine->least), static_cast<uint64_t>(routine->usual_greatest)}}
-                      : parse_sizes(sizes_option);
+    Sizes sizes =
+        sizes_flag.count() == 0
+            ? Sizes{{static_cast<uint64_t>(routine->sizes.least), static_cast<uint64_t>(routine->sizes.usual_greatest),
+                     std::to_string(routine->sizes.least), std::to_string(routine->sizes.usual_greatest)}}
+            : parse_sizes(sizes_option);
     check_bounds(*routine, sizes);
     const uint64_t count = size_count(sizes);
     targets.push_back({routine, std::move(sizes), count, size_stride(count), ""});
@@ -510,6 +530,7 @@ int main(int argc, char **argv) {
   run.targets = choose_targets(options.names, *options.sizes_given, options.sizes);
   run.keep_going = options.keep_going;
   run.list = options.list;
+  if (options.seed_given->count() > 0) check_seed(options.seed);
   plan_cases(options, run);
 
   __zorvz_init(run.seed);

@@ -1,5 +1,6 @@
-// Shared by the fuzz targets: reading an input's bytes in order, and
-// showing a text with its unprintable bytes escaped in a failure report.
+// Shared by the fuzz targets: reading an input's bytes in order (bytes and
+// numbers as check/decode.h reads them, objects and text), and showing a
+// text with its unprintable bytes escaped in a failure report.
 #ifndef FUZZ_FUZZ_H
 #define FUZZ_FUZZ_H
 
@@ -9,25 +10,7 @@
 #include <cstring>
 #include <string_view>
 
-// The input still to be read.  Reading past its end gives zero bytes, so
-// that every input, however short, decodes to something.
-struct FuzzInput {
-  const uint8_t *data;
-  size_t size;
-};
-
-inline uint8_t take_byte(FuzzInput &in) {
-  if (in.size == 0) return 0;
-  in.size--;
-  return *in.data++;
-}
-
-// An unsigned number of count bytes, the lowest first.
-inline uint64_t take_unsigned(FuzzInput &in, int count) {
-  uint64_t value = 0;
-  for (int i = 0; i < count; i++) value |= uint64_t{take_byte(in)} << (8 * i);
-  return value;
-}
+#include "check/decode.h"
 
 // The bytes of an object of type T, as the machine stores it.
 template <typename T>

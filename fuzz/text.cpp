@@ -25,6 +25,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <iterator>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -35,9 +36,10 @@
 
 namespace {
 
-enum Conversion { INTEGER, INTEGER_INIT, RATIONAL, FLOAT };
+enum Conversion { INTEGER, INTEGER_INIT, RATIONAL, FLOAT, CONVERSION_COUNT };
 constexpr const char *CONVERSION_NAMES[] = {"__zorvz_set_str", "__zorvz_init_set_str", "__zorvq_set_str",
                                             "__zorvf_set_str"};
+static_assert(std::size(CONVERSION_NAMES) == CONVERSION_COUNT);
 
 constexpr uint32_t MAX_PRECISION = 1024;
 
@@ -362,6 +364,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   FuzzInput in{data, size};
   const uint8_t choice = take_byte(in);
   Case c;
+  static_assert(CONVERSION_COUNT == 4, "the choice byte's low two bits name the conversion");
   c.conversion = static_cast<Conversion>(choice & 3);
   c.holds_value = (choice & 4) != 0;
   c.default_precision = (choice & 8) != 0;

@@ -1,11 +1,12 @@
-# The cases that the check program of ROUTINE draws, built as CHECK with its
-# checks replaced by a recorder that hashes them: for each seed, the number
-# of cases and their hash, which never change, so that a seed printed by a
-# failing run brings back the same cases with any later build.
+# The cases that the check program of ROUTINE draws, as the recorder CHECK
+# (tests/check_recorder.cpp) draws and hashes them: for each seed, the
+# number of cases and their hash, which never change, so that a seed
+# printed by a failing run brings back the same cases with any later build.
 include(${CMAKE_CURRENT_LIST_DIR}/run_check.cmake)
 
 # <routine> <cases> <hash: default seed> <hash: seed 123> <hash: seed 0xfedcba9876543210>
 set(pinned
+  "addaddmul_1msb0 2000 cfa287a7f9f0cb81 0fdb98a213a8bf96 5fa9d0a18236a6c8"
   "add_n 2000 e747193a19a4820c 5eaeb95f17b7e7e0 6532b7c418086cda"
   "sub_n 2000 e747193a19a4820c 5eaeb95f17b7e7e0 6532b7c418086cda"
   "add_1 2000 7e4454e2feee3255 d77d425d9fb9eda8 611f028e988faa1a"
@@ -34,20 +35,22 @@ foreach(row ${pinned})
   endif()
 endforeach()
 if(NOT DEFINED hashes)
-  message(FATAL_ERROR "no pinned cases for ${ROUTINE}")
+  message(FATAL_ERROR "no pinned cases for ${ROUTINE}: add its row to tests/driver/pinned_cases.cmake, the count "
+    "and the hashes that check-recorder ${ROUTINE} prints with ZORV_CHECK_RANDOMIZE unset, 123 and "
+    "0xfedcba9876543210")
 endif()
 
 # Each seed as given, and as the re-seeding line shows it.
 set(index 0)
 foreach(seed default 123=123 0xfedcba9876543210=18364758544493064720)
   if(seed STREQUAL "default")
-    run_check(recorded UNSET)
+    run_check(recorded UNSET ARGS ${ROUTINE})
     set(seed_line "")
   else()
     string(REPLACE "=" ";" seed "${seed}")
     list(GET seed 1 shown)
     list(GET seed 0 seed)
-    run_check(recorded SEED ${seed})
+    run_check(recorded SEED ${seed} ARGS ${ROUTINE})
     set(seed_line "Re-seeding with ZORV_CHECK_RANDOMIZE=${shown}\n")
   endif()
   expect_equal("seed ${seed}: exit status" "${recorded_RESULT}" "0")

@@ -23,12 +23,19 @@ function(expect_usage_error line)
   endif()
 endfunction()
 
-expect_usage_error("unknown routine 'foo'; known: addaddmul_1msb0, add_n, sub_n, add_1, sub_1, mul_1, addmul_1, \
-lshift, rshift, cmp, zero_p, copyi, mod_1, sbpi1_bdiv_q, toom22_mul, toom33_mul, toom44_mul, toom6h_mul, all" add_n foo)
+# The routines known are those of the descriptors, as the build read them
+# (ROUTINES, separated by commas), by their fuzz number.
+string(REPLACE "," ", " known "${ROUTINES}")
+expect_usage_error("unknown routine 'foo'; known: ${known}, all" add_n foo)
 expect_usage_error("size 0 is below the least size of add_n, 1" add_n --sizes 0-5)
 expect_usage_error("size 30001 is above the greatest size of toom33_mul, 30000" cmp toom33_mul --sizes 5-30001)
-expect_usage_error("size 4294967296 is above the greatest size of sbpi1_bdiv_q, 10000"
-  sbpi1_bdiv_q --sizes 99999999999)
+expect_usage_error("size 99999999999999 is above the greatest size of sbpi1_bdiv_q, 10000"
+  sbpi1_bdiv_q --sizes 99999999999999)
+expect_usage_error("size 000 is below the least size of add_1, 1" add_1 --sizes 000-5)
+foreach(seed 12x abc 0x " 5")
+  expect_usage_error("--seed ${seed}: give a number (decimal, 0x hexadecimal, 0b binary or 0 octal)"
+    add_n --seed ${seed})
+endforeach()
 foreach(sizes 7-5 1,,3 1-2-3 x)
   expect_usage_error("--sizes ${sizes}: give N, A-B with A <= B, or A,B,C" add_n --sizes ${sizes})
 endforeach()

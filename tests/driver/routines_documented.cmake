@@ -1,0 +1,37 @@
+# What the descriptors of the checked routines cannot make, and a test must
+# name when it is missing: every routine of ROUTINES (<routine>=<fuzz number>,
+# separated by commas) has its check program in the README's table of checks
+# (README), and a seed in the corpus of fuzz-limbs (CORPUS) whose first byte
+# is its fuzz number.
+cmake_policy(SET CMP0057 NEW)
+file(READ ${README} readme)
+string(REGEX MATCH "\n\\| program \\| routine \\| oracle \\| cases \\|\n[^\n]*\n(\\|[^\n]*\n)+" table "${readme}")
+if(NOT table)
+  message(FATAL_ERROR "${README}: no table of checks (| program | routine | oracle | cases |)")
+endif()
+file(GLOB seeds ${CORPUS}/*)
+set(numbers)
+foreach(seed ${seeds})
+  file(READ ${seed} first HEX LIMIT 1)
+  math(EXPR number "0x0${first}")
+  list(APPEND numbers ${number})
+endforeach()
+
+string(REPLACE "," ";" routines "${ROUTINES}")
+set(missing)
+foreach(entry ${routines})
+  string(REPLACE "=" ";" entry "${entry}")
+  list(GET entry 0 routine)
+  list(GET entry 1 number)
+  string(FIND "${table}" "`check-${routine}`" at)
+  if(at LESS 0)
+    list(APPEND missing "${routine}: no row `check-${routine}` in the README's table of checks")
+  endif()
+  if(NOT number IN_LIST numbers)
+    list(APPEND missing "${routine}: no seed in ${CORPUS} that begins with its fuzz number, ${number}")
+  endif()
+endforeach()
+if(missing)
+  list(JOIN missing "\n" missing)
+  message(FATAL_ERROR "${missing}")
+endif()
