@@ -20,8 +20,7 @@ int run_check_program(const CheckedRoutine &routine,
   if (program.sizes != nullptr) {
     int32_t test = 0;
     for (const mp_size_t n : program.sizes()) {
-      const int cases = n <= SHORT_SIZE ? SHORT_SIZE_CASES : 1;
-      for (int i = 0; i < cases; i++) one_case(test++, n, 0);
+      for (int i = 0; i < cases_at_size(n); i++) one_case(test++, n, 0);
     }
     return 0;
   }

@@ -27,15 +27,14 @@ void fill_held(mp_ptr dst, mp_size_t n, Held held, int32_t test) {
     dst[i] = held == Held::zeros ? 0 : held == Held::ones ? REFMPN_LIMB_MAX : pattern_limb(test, i);
 }
 
-// The names of the vectors of a layout at 8 mod 16, as "s1, rp", or "none".
-void print_alignment(const Case &c, const Layout &layout) {
-  const char *separator = "";
-  auto misaligned = [](mp_srcptr p) { return reinterpret_cast<uintptr_t>(p) % 16 != 0; };
-  for (int i = 0; i < source_count(c); i++)
-    if (misaligned(layout.src[i])) std::fprintf(stderr, "%s%s", separator, source(c, i).name), separator = ", ";
-  if (c.dn > 0 && misaligned(layout.dst))
-    std::fprintf(stderr, "%s%s", separator, c.routine->dst_name), separator = ", ";
-  if (*separator == '\0') std::fputs("none", stderr);
+// Each vector of a layout and its address modulo 64 bytes, as
+// "s1 8, s2 0, rp 48".
+void print_classes(const Case &c, const Layout &layout) {
+  auto print = [](const char *name, mp_srcptr p, const char *separator) {
+    std::fprintf(stderr, "%s%s %d", separator, name, static_cast<int>(reinterpret_cast<uintptr_t>(p) % CLASS_BYTES));
+  };
+  for (int i = 0; i < source_count(c); i++) print(source(c, i).name, layout.src[i], i == 0 ? "" : ", ");
+  if (c.dn > 0) print(c.routine->dst_name, layout.dst, source_count(c) == 0 ? "" : ", ");
 }
 
 // The setting of check_on_failure.
@@ -78,8 +77,8 @@ void print_run(const Case &c, const Placement &placement, const Layout &layout) 
   static const char *const MEMORY[] = {"between guard limbs", "against the end of a page",
                                        "against the start of a page"};
   static_assert(std::size(MEMORY) == MEMORY_KINDS);
-  std::fprintf(stderr, "placement: %s, at 8 mod 16: ", MEMORY[static_cast<int>(placement.memory)]);
-  print_alignment(c, layout);
+  std::fprintf(stderr, "placement: %s, addresses mod %d: ", MEMORY[static_cast<int>(placement.memory)], CLASS_BYTES);
+  print_classes(c, layout);
   std::fputs("\n", stderr);
   if (c.dn > 0 && !c.routine->reads_dst) {
     static const char *const HELD[] = {"zeros", "all ones", "the pattern of its test"};

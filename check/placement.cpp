@@ -6,11 +6,11 @@
 namespace {
 
 // Limbs of memory that a placement takes, at most: every vector, its guard
-// limbs and a limb for its alignment.
+// limbs and the limbs that put it in its class.
 mp_size_t limbs_needed(const Case &c) {
-  mp_size_t limbs = c.dn + 2 * GUARD_LIMBS + 1;
+  mp_size_t limbs = c.dn + 2 * GUARD_LIMBS + CLASSES;
   for (int i = 0; i < source_count(c); i++)
-    limbs += static_cast<mp_size_t>(source(c, i).limbs.size()) + c.dn + 2 * GUARD_LIMBS + 1;
+    limbs += static_cast<mp_size_t>(source(c, i).limbs.size()) + c.dn + 2 * GUARD_LIMBS + CLASSES;
   return limbs;
 }
 
@@ -54,17 +54,16 @@ void place_group(Overlap overlap, const Group &g, mp_ptr at, Layout &layout) {
   if (overlap.source == g.source) layout.dst = at + overlap.offset;
 }
 
-// One area from the start of the first slot: guard limbs, each group, guard
-// limbs after each, and a further limb where the group's vector would
-// otherwise not sit at the alignment asked for.
+// One area from the start of the first slot, which starts a page: guard
+// limbs, each group, guard limbs after each, and before a group the limbs
+// that put its vector in the class asked for.
 void lay_out_guarded(const FencedSlots &slots, std::span<const Group> groups, const Placement &placement,
                      Layout &layout) {
   mp_ptr area = slots.slot[0];
   mp_size_t cursor = GUARD_LIMBS;
   for (const Group &g : groups) {
-    const unsigned bit = g.source < 0 ? DST_BIT : 1u << g.source;
-    const mp_size_t parity = (placement.misaligned & bit) != 0 ? 1 : 0;
-    if ((cursor - g.low) % 2 != parity) cursor++;
+    const mp_size_t wanted = placement.classes[g.source < 0 ? CLASS_OF_DST : CLASS_OF_SOURCE + g.source];
+    cursor += ((wanted - (cursor - g.low)) % CLASSES + CLASSES) % CLASSES;
     place_group(placement.overlap, g, area + cursor - g.low, layout);
     cursor += g.high - g.low + GUARD_LIMBS;
   }
@@ -96,6 +95,15 @@ void lay_out_fenced(const Case &c, const FencedSlots &slots, std::span<const Gro
 
 }  // namespace
 
+void classes_of_case(int32_t test, uint8_t (&classes)[CLASSED_VECTORS]) {
+  static_assert(CLASSED_VECTORS == 3 && CLASSES == 8);
+  const auto digits = static_cast<uint32_t>(test);
+  const uint32_t first = digits % 8, second = digits / 8 % 8, third = digits / 64 % 8;
+  classes[CLASS_OF_SOURCE] = static_cast<uint8_t>(first);
+  classes[CLASS_OF_SOURCE + 1] = static_cast<uint8_t>(second);
+  classes[CLASS_OF_DST] = static_cast<uint8_t>((first + second + third) % 8);
+}
+
 std::vector<Placement> placements_of(const Case &c, std::span<const Overlap> overlaps) {
   CHECK_REQUIRE(overlaps.front().source == APART.source && !overlaps.front().shared);
   std::vector<Placement> placements;
@@ -103,12 +111,16 @@ std::vector<Placement> placements_of(const Case &c, std::span<const Overlap> ove
   auto next_held = [&] { return static_cast<Held>(static_cast<unsigned>(turn++) % HELD_KINDS); };
   for (int i = 0; i < static_cast<int>(overlaps.size()); i++)
     for (const Memory memory : {Memory::guarded, Memory::page_end, Memory::page_start})
-      placements.push_back({i, overlaps[i], memory, 0, next_held()});
-  const unsigned all = (1u << source_count(c)) - 1;
-  for (int source_index = 0; source_index < source_count(c); source_index++)
-    placements.push_back({0, APART, Memory::guarded, 1u << source_index, next_held()});
+      placements.push_back({i, overlaps[i], memory, {}, next_held()});
+  // 8 mod 16 is the class 1.
+  for (int source_index = 0; source_index < source_count(c); source_index++) {
+    Placement &placement = placements.emplace_back(Placement{0, APART, Memory::guarded, {}, next_held()});
+    placement.classes[CLASS_OF_SOURCE + source_index] = 1;
+  }
   if (source_count(c) > 1 || c.routine->has_dst)
-    placements.push_back({0, APART, Memory::guarded, all | DST_BIT, next_held()});
+    placements.push_back({0, APART, Memory::guarded, {1, 1, 1}, next_held()});
+  Placement &classed = placements.emplace_back(Placement{0, APART, Memory::guarded, {}, next_held()});
+  classes_of_case(c.test, classed.classes);
   return placements;
 }
 

@@ -29,25 +29,43 @@ constexpr int MEMORY_KINDS = 3;
 enum class Held { zeros, ones, pattern };
 constexpr int HELD_KINDS = 3;
 
+// The classes of a vector's address: its place modulo 64 bytes, in limbs,
+// which decides how a loop of 16- or 32-byte vectors meets it.
+constexpr int CLASSES = 8;
+constexpr int CLASS_BYTES = CLASSES * sizeof(mp_limb_t);
+// The vectors that have a class of their own in guarded memory: each source
+// (CLASS_OF_SOURCE + i) and a destination apart from them.
+constexpr int CLASS_OF_SOURCE = 0;
+constexpr int CLASS_OF_DST = MAX_SOURCES;
+constexpr int CLASSED_VECTORS = MAX_SOURCES + 1;
+
 // A run: the destination's overlap with the sources (the overlap_index-th
-// of the case's, whose runs must all give one result), the memory, which
-// vectors sit at 8 mod 16 in guarded memory (bit i for source i, bit
-// MAX_SOURCES for a destination apart; the others at 0 mod 16), and what
-// the destination held.
-constexpr unsigned DST_BIT = 1u << MAX_SOURCES;
+// of the case's, whose runs must all give one result), the memory, the
+// class of each vector in guarded memory (classes[CLASS_OF_SOURCE + i] for
+// source i, classes[CLASS_OF_DST] for a destination apart), and what the
+// destination held.
 struct Placement {
   int overlap_index;
   Overlap overlap;
   Memory memory;
-  unsigned misaligned;
+  uint8_t classes[CLASSED_VECTORS];
   Held held;
 };
 
+// The classes of the run of case test whose vectors take a class each: the
+// first source's the lowest octal digit of test, the second source's the
+// next, and the destination's the sum of those and the third, modulo 8.  So
+// in any 64 cases from a multiple of 64 on, every two vectors meet in every
+// pair of classes, and in any 512 from a multiple of 512 on all three in
+// every triple; and the cases drawn stay as they were, the classes coming
+// from the case number and not from a random state.
+void classes_of_case(int32_t test, uint8_t (&classes)[CLASSED_VECTORS]);
+
 // Every run of a case, in order: each overlap between guard limbs, against
 // the end of a page and against the start of one; then, with the
-// destination apart, each source at 8 mod 16 alone and every vector at
-// 8 mod 16.  Runs take turns at the destination's old contents, from the
-// case number on.
+// destination apart, each source at 8 mod 16 alone, every vector at
+// 8 mod 16, and every vector in its class of the case.  Runs take turns at
+// the destination's old contents, from the case number on.
 std::vector<Placement> placements_of(const Case &c, std::span<const Overlap> overlaps);
 
 // The operand that a run passes as operand i of the case: the first source

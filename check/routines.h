@@ -48,6 +48,7 @@ struct Program {
 };
 constexpr mp_size_t SHORT_SIZE = 64;
 constexpr int SHORT_SIZE_CASES = 4;
+constexpr int cases_at_size(mp_size_t n) { return n <= SHORT_SIZE ? SHORT_SIZE_CASES : 1; }
 
 // The size that a case is drawn for (of each operand; of the dividend for
 // sbpi1_bdiv_q): what it is, for a help text; the least and greatest that

@@ -14,7 +14,8 @@
 // check/routines/<family>.cpp reads them, each field as check/decode.h
 // describes.  A number that no routine has is no case: such inputs are not
 // kept, and a routine added later takes a new number, so that a corpus and
-// a crash file keep their meaning.
+// a crash file keep their meaning.  The check runs under a case number that
+// hashes the input (case_number below).
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -22,6 +23,7 @@
 #include <string_view>
 #include <vector>
 
+#include "check/limb_checks.h"
 #include "check/routines.h"
 #include "fuzz/fuzz.h"
 
@@ -29,6 +31,16 @@ namespace {
 
 // The routines to fuzz: all of them, or those that ZORV_FUZZ_ROUTINES names.
 std::vector<const CheckedRoutine *> fuzzed;
+
+// The case number that an input's check runs under, a hash of the whole
+// input below 2^31: the number chooses the classes of the vectors' addresses
+// in one of the check's runs (and what a destination holds before the
+// call), so inputs that differ anywhere meet the routine at other addresses.
+int32_t case_number(const uint8_t *data, size_t size) {
+  uint64_t hash = 0;
+  for (size_t i = 0; i < size; i++) hash = check_hash(hash ^ data[i]);
+  return static_cast<int32_t>(hash >> 33);
+}
 
 }  // namespace
 
@@ -66,6 +78,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     return -1;  // not kept in the corpus
   DrawnCase decoded;
   routine->decode(in, decoded);
-  routine->check(0, decoded);
+  routine->check(case_number(data, size), decoded);
   return 0;
 }

@@ -10,8 +10,13 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <set>
 #include <string>
+#include <tuple>
+#include <utility>
 #include <vector>
+
+#include "check/routines.h"
 
 namespace {
 
@@ -142,16 +147,16 @@ void expect_geometry(const Case &c, const Placement &placement) {
       EXPECT_TRUE(layout.dst + c.dn <= layout.src[i] || layout.src[i] + n <= layout.dst) << "rp meets a source";
     }
   }
-  // The alignment asked for, in guarded memory.
+  // The class asked for, in guarded memory.
   if (placement.memory == Memory::guarded) {
-    auto at_8_mod_16 = [](const mp_limb_t *p) { return reinterpret_cast<uintptr_t>(p) % 16 == 8; };
+    auto class_of = [](const mp_limb_t *p) { return reinterpret_cast<uintptr_t>(p) % CLASS_BYTES / 8; };
     for (int i = 0; i < source_count(c); i++) {
       if (!(overlap.shared && i == 1)) {
-        EXPECT_EQ(at_8_mod_16(layout.src[i]), (placement.misaligned >> i & 1) != 0);
+        EXPECT_EQ(class_of(layout.src[i]), placement.classes[CLASS_OF_SOURCE + i]) << source(c, i).name;
       }
     }
     if (c.routine->has_dst && overlap.source < 0) {
-      EXPECT_EQ(at_8_mod_16(layout.dst), (placement.misaligned & DST_BIT) != 0);
+      EXPECT_EQ(class_of(layout.dst), placement.classes[CLASS_OF_DST]);
     }
   }
 }
@@ -168,13 +173,14 @@ TEST(Placement, EveryVectorInsideItsSlotAtItsEdgeInItsClass) {
       const Case c = {&shape.routine, 0, operands, shape.dn, {}, {}};
       const std::vector<Placement> placements = placements_of(c, shape.overlaps);
       // Each overlap in each memory, then the sources and every vector at
-      // 8 mod 16.
+      // 8 mod 16, then every vector in its class.
       const size_t misaligned = source_count(c) + (source_count(c) > 1 || shape.routine.has_dst ? 1 : 0);
-      EXPECT_EQ(placements.size(), MEMORY_KINDS * shape.overlaps.size() + misaligned);
+      EXPECT_EQ(placements.size(), MEMORY_KINDS * shape.overlaps.size() + misaligned + 1);
       for (const Placement &placement : placements) {
         SCOPED_TRACE(testing::Message() << "overlap " << placement.overlap_index << ", memory "
-                                        << static_cast<int>(placement.memory) << ", at 8 mod 16 "
-                                        << placement.misaligned);
+                                        << static_cast<int>(placement.memory) << ", classes "
+                                        << int{placement.classes[0]} << int{placement.classes[1]}
+                                        << int{placement.classes[2]});
         expect_geometry(c, placement);
       }
     }
@@ -192,6 +198,43 @@ TEST(Placement, HeldContentsTakeTurnsFromTheCaseNumber) {
     const std::vector<Placement> placements = placements_of({&routine, test, operands, 4, {}, {}}, overlaps);
     for (size_t i = 0; i < placements.size(); i++)
       EXPECT_EQ(static_cast<int>(placements[i].held), static_cast<int>((test + i) % HELD_KINDS));
+  }
+}
+
+// Every two vectors meet in every pair of classes within any 64 cases from
+// a multiple of 64 on, and all three in every triple within 512: the runs in
+// classes that the shortest check program (some two hundred cases) and the
+// others reach.
+TEST(Placement, ClassesMeetInEveryCombination) {
+  for (const int32_t first : {0, 64 * 29}) {
+    std::set<std::pair<int, int>> pairs[CLASSED_VECTORS][CLASSED_VECTORS];
+    for (int32_t test = first; test < first + 64; test++) {
+      uint8_t classes[CLASSED_VECTORS];
+      classes_of_case(test, classes);
+      for (int i = 0; i < CLASSED_VECTORS; i++)
+        for (int j = i + 1; j < CLASSED_VECTORS; j++) pairs[i][j].insert({classes[i], classes[j]});
+    }
+    for (int i = 0; i < CLASSED_VECTORS; i++)
+      for (int j = i + 1; j < CLASSED_VECTORS; j++) EXPECT_EQ(pairs[i][j].size(), size_t{CLASSES * CLASSES});
+  }
+  std::set<std::tuple<int, int, int>> triples;
+  for (int32_t test = 512; test < 1024; test++) {
+    uint8_t classes[CLASSED_VECTORS];
+    classes_of_case(test, classes);
+    triples.insert({classes[0], classes[1], classes[2]});
+  }
+  EXPECT_EQ(triples.size(), size_t{CLASSES * CLASSES * CLASSES});
+}
+
+// Every check program runs enough cases for every two vectors to meet in
+// every pair of classes.
+TEST(Placement, EveryCheckProgramMeetsEveryPairOfClasses) {
+  for (const CheckedRoutine *routine : checked_routines()) {
+    const Program &program = routine->program;
+    int32_t cases = program.cases;
+    if (program.sizes != nullptr)
+      for (const mp_size_t n : program.sizes()) cases += cases_at_size(n);
+    EXPECT_GE(cases, CLASSES * CLASSES) << routine->name;
   }
 }
 

@@ -131,7 +131,8 @@ void decode_copyi(FuzzInput &in, DrawnCase &decoded) {
 constexpr CheckedRoutine FAMILY[] = {
     {.name = "add_n",
      .fuzz_number = 1,
-     .faults = {"add_n_carry_through_ones", "add_n_same_vector_doubling", "add_n_s1_at_8_mod_16", "add_n_tail_carry"},
+     .faults = {"add_n_carry_through_ones", "add_n_same_vector_doubling", "add_n_s1_at_8_mod_16", "add_n_tail_carry",
+                "add_n_s1_8_s2_16_rp_24_mod_32"},
      .sizes = linear_sizes(BOTH_SIZES, 1),
      .program = LINEAR_PROGRAM,
      .draw = draw_pair,
@@ -139,7 +140,7 @@ constexpr CheckedRoutine FAMILY[] = {
      .check = check_pair_case<check_add_n>},
     {.name = "sub_n",
      .fuzz_number = 2,
-     .faults = {"sub_n_borrow_through_equal", "sub_n_reads_past_end"},
+     .faults = {"sub_n_borrow_through_equal", "sub_n_reads_past_end", "sub_n_s2_16_rp_24_mod_32"},
      .sizes = linear_sizes(BOTH_SIZES, 1),
      .program = LINEAR_PROGRAM,
      .draw = draw_pair,

@@ -63,7 +63,7 @@ constexpr CheckedRoutine FAMILY[] = {
          }},
     {.name = "addmul_1",
      .fuzz_number = 6,
-     .faults = {"addmul_1_carry_past_ones", "addmul_1_reads_dst_past_end"},
+     .faults = {"addmul_1_carry_past_ones", "addmul_1_reads_dst_past_end", "addmul_1_rp_8_bp_16_mod_32"},
      .sizes = linear_sizes(BOTH_SIZES, 1),
      .program = LINEAR_PROGRAM,
      .draw = draw_addmul_1,
