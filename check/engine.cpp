@@ -2,9 +2,12 @@
 // of a run that fails.
 #include "check/engine.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <iterator>
+#include <utility>
 #include <vector>
 
 #include "check/limb_checks.h"
@@ -20,11 +23,6 @@ mp_limb_t pattern_limb(int32_t test, mp_size_t i) {
   const mp_limb_t limb =
       check_hash(static_cast<uint64_t>(static_cast<uint32_t>(test)) << 32 | static_cast<uint32_t>(i));
   return limb == CHECK_GUARD ? ~limb : limb;
-}
-
-void fill_held(mp_ptr dst, mp_size_t n, Held held, int32_t test) {
-  for (mp_size_t i = 0; i < n; i++)
-    dst[i] = held == Held::zeros ? 0 : held == Held::ones ? REFMPN_LIMB_MAX : pattern_limb(test, i);
 }
 
 // Each vector of a layout and its address modulo 64 bytes, as
@@ -151,114 +149,256 @@ void report_access(void *context, AccessFault fault) {
   std::fprintf(stderr, "address %#llx\n", static_cast<unsigned long long>(fault.address));
 }
 
-// The result that every run of one overlap must give: the reference's, or
-// for a routine with an agrees test the first run's once it agreed.
+// The result that runs must give: the reference's, or for a routine judged
+// otherwise the first run's once it was judged right.  Runs on the same
+// operands give the same result, wherever they placed them: those of every
+// overlap but the ones with both sources one vector, and for a routine that
+// reads its destination, those whose destination held the same vector.
 struct Expected {
   std::vector<mp_limb_t> limbs;
   bool known = false;
 };
+constexpr int EXPECTED_KINDS = 2 * (MAX_SOURCES + 1);
+int expected_kind(const Case &c, Overlap overlap) {
+  return (overlap.shared ? 1 : 0) + 2 * (c.routine->reads_dst ? overlap.source + 1 : 0);
+}
 
-// Scratch that runs reuse: the blocks as they were before the call, and the
-// result.
-std::vector<mp_limb_t> before, result, reference;
+// What a case's runs share: their expected results, the result of the run
+// at hand, the reference for a dump, and the pattern that a destination
+// holds in the runs that give it one.
+struct CaseScratch {
+  Expected expected[EXPECTED_KINDS];
+  std::vector<mp_limb_t> result, reference, pattern;
+};
 
-// The reference's result for the operands of args, the destination's old
-// contents taken from dst_before; in reference.
-void compute_reference(const Case &c, Args ref_args, mp_srcptr dst_before) {
-  reference.assign(dst_before, dst_before + c.dn + 1);
-  ref_args.dst = reference.data();
+// The operands that a run's oracle takes: the sources as the caller gave
+// them (both the first one's when they share a vector) and what the
+// destination held before the call, for a routine that reads it.
+struct Oracle {
+  Args args;
+  mp_srcptr dst_before;
+};
+
+Oracle oracle_of(const Case &c, Overlap overlap) {
+  Oracle oracle = {c.args, nullptr};
+  const int first_source = c.routine->reads_dst ? 1 : 0;
+  for (int i = 0; i < source_count(c); i++) {
+    const Operand &operand = passed(c, overlap, first_source + i);
+    oracle.args.src[i] = operand.limbs.data();
+    oracle.args.n[i] = static_cast<mp_size_t>(operand.limbs.size());
+  }
+  if (c.routine->reads_dst)
+    oracle.dst_before = overlap.source < 0 ? c.operands[0].limbs.data() : oracle.args.src[overlap.source];
+  return oracle;
+}
+
+// The reference's result for the oracle's operands, in scratch.reference:
+// the limbs written, then the value returned.
+void compute_reference(const Case &c, const Oracle &oracle, CaseScratch &scratch) {
+  if (oracle.dst_before != nullptr)
+    scratch.reference.assign(oracle.dst_before, oracle.dst_before + c.dn);
+  else
+    scratch.reference.assign(static_cast<size_t>(c.dn), 0);
+  scratch.reference.push_back(0);
+  Args args = oracle.args;
+  args.dst = scratch.reference.data();
   watch(true);
-  c.routine->reference(ref_args, reference.data() + c.dn);
+  c.routine->reference(args, scratch.reference.data() + c.dn);
   watch(false);
 }
 
-bool agrees(const Case &c, const Args &ref_args, mp_srcptr res) {
+bool agrees(const Case &c, const Args &args, mp_srcptr res) {
   watch(true);
-  const bool right = c.routine->agrees(ref_args, res);
+  const bool right = c.routine->agrees(args, res);
   watch(false);
   return right;
 }
 
+// The held contents of a destination that the routine only writes.
+void fill_held(const Case &c, Held held, mp_ptr dst, CaseScratch &scratch) {
+  // Zeros and all ones are each one byte repeated, which memset writes
+  // fastest.
+  if (held == Held::zeros || held == Held::ones) {
+    std::memset(dst, held == Held::zeros ? 0 : 0xff, static_cast<size_t>(c.dn) * sizeof(mp_limb_t));
+    return;
+  }
+  if (scratch.pattern.empty()) {
+    scratch.pattern.resize(static_cast<size_t>(c.dn));
+    for (mp_size_t i = 0; i < c.dn; i++) scratch.pattern[i] = pattern_limb(c.test, i);
+  }
+  std::copy_n(scratch.pattern.data(), c.dn, dst);
+}
+
+// Whether {p, n} holds guard limbs alone.
+bool all_guard(mp_srcptr p, mp_size_t n) {
+  return std::all_of(p, p + n, [](mp_limb_t limb) { return limb == CHECK_GUARD; });
+}
+
+// The vectors in a block, in the order of their addresses: the sources
+// (the second not where it is the first's vector), each with the limbs that
+// it must still hold after the call (null for a source that the routine may
+// overwrite), and the destination.
+struct Piece {
+  mp_srcptr start, end, expected;
+};
+struct Pieces {
+  Piece piece[MAX_SOURCES + 1];
+  int count = 0;
+};
+
+// The destination's limbs: empty, at the end of the block, for a routine
+// that writes nothing.
+std::pair<mp_srcptr, mp_srcptr> destination_of(const Case &c, const Layout &layout, const Block &block) {
+  if (!c.routine->has_dst) return {block.start + block.size, block.start + block.size};
+  return {layout.dst, layout.dst + c.dn};
+}
+
+Pieces pieces_of(const Case &c, const Layout &layout, const Args &args, const Oracle &oracle, const Block &block) {
+  const mp_srcptr end = block.start + block.size;
+  Pieces pieces;
+  for (int i = 0; i < source_count(c); i++) {
+    const mp_srcptr start = args.src[i], stop = start + args.n[i];
+    const bool clobbered = i == 0 && c.routine->clobbers_src0;
+    if (start < block.start || stop > end || (i > 0 && start == args.src[0])) continue;
+    pieces.piece[pieces.count++] = {start, stop, clobbered ? nullptr : oracle.args.src[i]};
+  }
+  const auto [dst, dst_end] = destination_of(c, layout, block);
+  if (c.routine->has_dst && dst >= block.start && dst_end <= end)
+    pieces.piece[pieces.count++] = {dst, dst_end, nullptr};
+  // Three at most: sorted by insertion.
+  for (int i = 1; i < pieces.count; i++)
+    for (int j = i; j > 0 && pieces.piece[j].start < pieces.piece[j - 1].start; j--)
+      std::swap(pieces.piece[j], pieces.piece[j - 1]);
+  return pieces;
+}
+
+// Fills the limbs of a block around its vectors with guard limbs.
+void fill_guard(const Block &block, const Pieces &pieces) {
+  mp_ptr cursor = block.start;
+  for (int i = 0; i < pieces.count; i++) {
+    const mp_ptr start = block.start + (pieces.piece[i].start - block.start);
+    if (start > cursor) std::fill(cursor, start, CHECK_GUARD);
+    cursor = std::max(cursor, block.start + (pieces.piece[i].end - block.start));
+  }
+  std::fill(cursor, block.start + block.size, CHECK_GUARD);
+}
+
+// Whether the block holds what it held before the call outside the
+// destination and a source that the routine may overwrite: the sources'
+// limbs on the sources, guard limbs around them.
+bool block_kept(const Case &c, const Layout &layout, const Block &block, const Pieces &pieces) {
+  const auto [dst, dst_end] = destination_of(c, layout, block);
+  mp_srcptr cursor = block.start;
+  bool kept = true;
+  // [cursor, to) against guard limbs; then the part of the piece past
+  // cursor and outside the destination against the limbs it must hold.
+  auto guard_up_to = [&](mp_srcptr to) {
+    if (to > cursor && !all_guard(cursor, to - cursor)) kept = false;
+    cursor = std::max(cursor, to);
+  };
+  for (int i = 0; i < pieces.count; i++) {
+    const Piece &piece = pieces.piece[i];
+    guard_up_to(piece.start);
+    if (piece.expected != nullptr) {
+      for (const auto &[lo, hi] :
+           {std::pair{piece.start, std::min(piece.end, dst)}, std::pair{std::max(piece.start, dst_end), piece.end}}) {
+        const mp_srcptr from = std::max(lo, cursor);
+        if (from < hi && !limbs_equal(from, piece.expected + (from - piece.start), hi - from)) kept = false;
+      }
+    }
+    cursor = std::max(cursor, piece.end);
+  }
+  guard_up_to(block.start + block.size);
+  return kept;
+}
+
+// What the block should hold after the call, for the dump of a run that
+// wrote outside its result: guard limbs, the sources' limbs (a source that
+// the routine may overwrite as it is now) and the destination as it is now.
+std::vector<mp_limb_t> block_as_kept(const Case &c, const Layout &layout, const Args &args, const Oracle &oracle,
+                                     const Block &block) {
+  std::vector<mp_limb_t> was(static_cast<size_t>(block.size), CHECK_GUARD);
+  auto place = [&](mp_srcptr at, mp_srcptr limbs, mp_size_t n) {
+    if (at >= block.start && at + n <= block.start + block.size) std::copy_n(limbs, n, was.data() + (at - block.start));
+  };
+  for (int i = 0; i < source_count(c); i++)
+    place(args.src[i], i == 0 && c.routine->clobbers_src0 ? args.src[0] : oracle.args.src[i], args.n[i]);
+  if (c.routine->has_dst) place(layout.dst, layout.dst, c.dn);
+  return was;
+}
+
 // One run of the case, placed as given; false when it failed.
-bool run(const Case &c, const Placement &placement, Expected &expected) {
+bool run(const Case &c, const Placement &placement, CaseScratch &scratch) {
   const Routine &routine = *c.routine;
   const Overlap overlap = placement.overlap;
   const Layout layout = lay_out(c, placement);
-  for (int i = 0; i < layout.block_count; i++) refmpn_fill(layout.blocks[i].start, layout.blocks[i].size, CHECK_GUARD);
-  Args args = c.args;
-  Args ref_args = c.args;  // the operands as the caller gave them
-  if (c.dn > 0 && !routine.reads_dst) fill_held(layout.dst, c.dn, placement.held, c.test);
-  const int first_source = routine.reads_dst ? 1 : 0;
-  for (int i = 0; i < source_count(c); i++) {
-    const Operand &operand = passed(c, overlap, first_source + i);
-    const auto n = static_cast<mp_size_t>(operand.limbs.size());
-    refmpn_copyi(layout.src[i], operand.limbs.data(), n);
-    args.src[i] = layout.src[i];
-    ref_args.src[i] = operand.limbs.data();
-    args.n[i] = ref_args.n[i] = n;
-  }
-  if (routine.reads_dst && overlap.source < 0) refmpn_copyi(layout.dst, c.operands[0].limbs.data(), c.dn);
+  const Oracle oracle = oracle_of(c, overlap);
+  Args args = oracle.args;
+  for (int i = 0; i < source_count(c); i++) args.src[i] = layout.src[i];
   args.dst = layout.dst;
-  // The destination's old contents (and a limb for the value returned),
-  // then every block.
-  before.assign(layout.dst, layout.dst + c.dn);
-  before.push_back(0);
-  for (int i = 0; i < layout.block_count; i++)
-    before.insert(before.end(), layout.blocks[i].start, layout.blocks[i].start + layout.blocks[i].size);
+  Pieces pieces[FENCED_SLOTS];
+  for (int i = 0; i < layout.block_count; i++) {
+    pieces[i] = pieces_of(c, layout, args, oracle, layout.blocks[i]);
+    fill_guard(layout.blocks[i], pieces[i]);
+  }
+  if (c.dn > 0 && !routine.reads_dst) fill_held(c, placement.held, layout.dst, scratch);
+  for (int i = 0; i < source_count(c); i++) std::copy_n(oracle.args.src[i], oracle.args.n[i], layout.src[i]);
+  if (routine.reads_dst && overlap.source < 0) std::copy_n(oracle.dst_before, c.dn, layout.dst);
 
+  Expected &expected = scratch.expected[expected_kind(c, overlap)];
+  if (!expected.known && routine.agrees == nullptr) {
+    compute_reference(c, oracle, scratch);
+    expected = {scratch.reference, true};
+  }
   const mp_size_t res_size = c.dn + routine.returned;
-  result.resize(static_cast<size_t>(res_size) + 1);
-  Running running = {&c, &placement, &layout, args, result.data() + c.dn};
+  mp_limb_t returned = 0;
+  Running running = {&c, &placement, &layout, args, &returned};
   if (!call_catching_faults(call_library, report_access, &running)) return failed();
-  refmpn_copyi(result.data(), args.dst, c.dn);
 
   bool right;
-  if (!expected.known && routine.agrees == nullptr) {
-    compute_reference(c, ref_args, before.data());
-    expected.limbs.assign(reference.begin(), reference.begin() + res_size);
-    expected.known = true;
-  }
   if (expected.known) {
-    right = limbs_equal(result.data(), expected.limbs.data(), res_size);
+    right = limbs_equal(layout.dst, expected.limbs.data(), c.dn) &&
+            (routine.returned == 0 || returned == expected.limbs[c.dn]);
   } else {
-    right = agrees(c, ref_args, result.data());
-    if (right) expected = {{result.begin(), result.begin() + res_size}, true};
+    scratch.result.assign(layout.dst, layout.dst + c.dn);
+    scratch.result.push_back(returned);
+    right = agrees(c, oracle.args, scratch.result.data());
+    if (right) expected = {scratch.result, true};
   }
   if (!right) {
-    compute_reference(c, ref_args, before.data());
-    return fail(c, placement, layout, nullptr, result.data(), reference.data(), res_size);
+    scratch.result.assign(layout.dst, layout.dst + c.dn);
+    scratch.result.push_back(returned);
+    compute_reference(c, oracle, scratch);
+    return fail(c, placement, layout, nullptr, scratch.result.data(), scratch.reference.data(), res_size);
   }
   // A watch of the oracles sees the reference that only a dump would show
   // too.
-  if (watch_oracles != nullptr && routine.agrees != nullptr) compute_reference(c, ref_args, before.data());
+  if (watch_oracles != nullptr && routine.agrees != nullptr) compute_reference(c, oracle, scratch);
 
   // Every block must be as it was but for the result, and a source that
   // the routine may overwrite.
-  mp_ptr was = before.data() + c.dn + 1;
   for (int i = 0; i < layout.block_count; i++) {
     const Block &block = layout.blocks[i];
-    auto inside = [&](mp_srcptr p) { return p >= block.start && p < block.start + block.size; };
-    if (routine.clobbers_src0 && inside(args.src[0]))
-      refmpn_copyi(was + (args.src[0] - block.start), args.src[0], args.n[0]);
-    if (c.dn > 0 && inside(args.dst)) refmpn_copyi(was + (args.dst - block.start), result.data(), c.dn);
-    if (!limbs_equal(block.start, was, block.size))
-      return fail(c, placement, layout, "wrote outside its result", block.start, was, block.size);
-    was += block.size;
+    if (block_kept(c, layout, block, pieces[i])) continue;
+    const std::vector<mp_limb_t> was = block_as_kept(c, layout, args, oracle, block);
+    return fail(c, placement, layout, "wrote outside its result", block.start, was.data(), block.size);
   }
   return true;
 }
 
 }  // namespace
 
-bool limbs_equal(mp_srcptr x, mp_srcptr y, mp_size_t n) { return mpn_diff_lowest(x, y, n) < 0; }
+bool limbs_equal(mp_srcptr x, mp_srcptr y, mp_size_t n) {
+  return n <= 0 || std::memcmp(x, y, static_cast<size_t>(n) * sizeof(mp_limb_t)) == 0;
+}
 
 int source_count(const Case &c) { return static_cast<int>(c.operands.size()) - (c.routine->reads_dst ? 1 : 0); }
 const Operand &source(const Case &c, int i) { return c.operands[i + (c.routine->reads_dst ? 1 : 0)]; }
 
 bool check_case(const Case &c, std::span<const Overlap> overlaps) {
-  std::vector<Expected> expected(overlaps.size());
+  CaseScratch scratch;
   for (const Placement &placement : placements_of(c, overlaps))
-    if (!run(c, placement, expected[placement.overlap_index])) return false;
+    if (!run(c, placement, scratch)) return false;
   return true;
 }
 
