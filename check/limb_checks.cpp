@@ -261,15 +261,19 @@ void fill_held(mp_ptr dst, mp_size_t n, Held held, int32_t test) {
     dst[i] = held == Held::zeros ? 0 : held == Held::ones ? ~mp_limb_t{0} : pattern_limb(test, i);
 }
 
+// The setting of check_dump_to: where the dumps go, stderr when null.
+FILE *dump_stream = nullptr;
+FILE *dump_file() { return dump_stream != nullptr ? dump_stream : stderr; }
+
 // The names of the vectors of a layout at 8 mod 16, as "s1, rp", or "none".
 void print_alignment(const Case &c, const Layout &layout) {
   const char *separator = "";
   auto misaligned = [](mp_srcptr p) { return reinterpret_cast<uintptr_t>(p) % 16 != 0; };
   for (int i = 0; i < source_count(c); i++)
-    if (misaligned(layout.src[i])) std::fprintf(stderr, "%s%s", separator, source(c, i).name), separator = ", ";
+    if (misaligned(layout.src[i])) std::fprintf(dump_file(), "%s%s", separator, source(c, i).name), separator = ", ";
   if (c.dn > 0 && misaligned(layout.dst))
-    std::fprintf(stderr, "%s%s", separator, c.routine->dst_name), separator = ", ";
-  if (*separator == '\0') std::fputs("none", stderr);
+    std::fprintf(dump_file(), "%s%s", separator, c.routine->dst_name), separator = ", ";
+  if (*separator == '\0') std::fputs("none", dump_file());
 }
 
 // The setting of check_on_failure.
@@ -281,32 +285,33 @@ void (*before_dump)() = nullptr;
 void print_run(const Case &c, const Placement &placement, const Layout &layout) {
   if (before_dump != nullptr) before_dump();
   const Overlap overlap = placement.overlap;
-  std::fprintf(stderr, "ERROR in test %d\n", static_cast<int>(c.test));
-  std::fprintf(stderr, "Bad result from %s\n", c.routine->name);
+  std::fprintf(dump_file(), "ERROR in test %d\n", static_cast<int>(c.test));
+  std::fprintf(dump_file(), "Bad result from %s\n", c.routine->name);
   for (int i = 0; i < c.operand_count; i++) {
     const Operand &operand = passed(c, overlap, i);
-    __zorv_fprintf(stderr, "%s=%Nx\n", c.operands[i].name, operand.limbs, operand.n);
+    __zorv_fprintf(dump_file(), "%s=%Nx\n", c.operands[i].name, operand.limbs, operand.n);
   }
   for (int i = 0; i < c.shown_count; i++) {
-    if (i > 0) std::fputs(", ", stderr);
-    __zorv_fprintf(stderr, c.shown[i].format, c.shown[i].value);
+    if (i > 0) std::fputs(", ", dump_file());
+    __zorv_fprintf(dump_file(), c.shown[i].format, c.shown[i].value);
   }
-  if (c.shown_count > 0) std::fputs("\n", stderr);
-  if (overlap.shared) std::fprintf(stderr, "overlap: %s = %s\n", source(c, 1).name, source(c, 0).name);
+  if (c.shown_count > 0) std::fputs("\n", dump_file());
+  if (overlap.shared) std::fprintf(dump_file(), "overlap: %s = %s\n", source(c, 1).name, source(c, 0).name);
   if (overlap.source >= 0) {
-    std::fprintf(stderr, "overlap: %s = %s", c.routine->dst_name, source(c, overlap.source).name);
+    std::fprintf(dump_file(), "overlap: %s = %s", c.routine->dst_name, source(c, overlap.source).name);
     if (overlap.offset != 0)
-      std::fprintf(stderr, " %c %d", overlap.offset > 0 ? '+' : '-', static_cast<int>(std::abs(overlap.offset)));
-    std::fputs("\n", stderr);
+      std::fprintf(dump_file(), " %c %d", overlap.offset > 0 ? '+' : '-', static_cast<int>(std::abs(overlap.offset)));
+    std::fputs("\n", dump_file());
   }
   static const char *const MEMORY[] = {"between guard limbs", "against the end of a page",
                                        "against the start of a page"};
-  std::fprintf(stderr, "placement: %s, at 8 mod 16: ", MEMORY[static_cast<int>(placement.memory)]);
+  std::fprintf(dump_file(), "placement: %s, at 8 mod 16: ", MEMORY[static_cast<int>(placement.memory)]);
   print_alignment(c, layout);
-  std::fputs("\n", stderr);
+  std::fputs("\n", dump_file());
   if (c.dn > 0 && !c.routine->reads_dst) {
     static const char *const HELD[] = {"zeros", "all ones", "the pattern of its test"};
-    std::fprintf(stderr, "%s held %s before the call\n", c.routine->dst_name, HELD[static_cast<int>(placement.held)]);
+    std::fprintf(dump_file(), "%s held %s before the call\n", c.routine->dst_name,
+                 HELD[static_cast<int>(placement.held)]);
   }
 }
 
@@ -321,9 +326,9 @@ bool failed() {
 bool fail(const Case &c, const Placement &placement, const Layout &layout, const char *what, mp_srcptr res,
           mp_srcptr ref, mp_size_t size) {
   print_run(c, placement, layout);
-  if (what != nullptr) std::fprintf(stderr, "%s\n", what);
-  __zorv_fprintf(stderr, "res=%Nx\n", res, size);
-  __zorv_fprintf(stderr, "ref=%Nx\n", ref, size);
+  if (what != nullptr) std::fprintf(dump_file(), "%s\n", what);
+  __zorv_fprintf(dump_file(), "res=%Nx\n", res, size);
+  __zorv_fprintf(dump_file(), "ref=%Nx\n", ref, size);
   return failed();
 }
 
@@ -350,7 +355,7 @@ void report_access(void *context, AccessFault fault) {
   std::fputs(fault.access == Access::write  ? "wrote outside its result: "
              : fault.access == Access::read ? "read outside its operands: "
                                             : "touched memory outside its vectors: ",
-             stderr);
+             dump_file());
   const Layout &layout = *running.layout;
   const uintptr_t fence = fenced_slots(0).fence_bytes;
   for (int i = 0; i < layout.block_count; i++) {
@@ -360,18 +365,18 @@ void report_access(void *context, AccessFault fault) {
     constexpr uintptr_t LIMB = sizeof(mp_limb_t);
     if (block.fenced_above != nullptr && fault.address >= end && fault.address - end < fence) {
       const uintptr_t limbs = (fault.address - end) / LIMB + 1;
-      std::fprintf(stderr, "%s + %llu limb%s past the end\n", block.fenced_above,
+      std::fprintf(dump_file(), "%s + %llu limb%s past the end\n", block.fenced_above,
                    static_cast<unsigned long long>(limbs), limbs == 1 ? "" : "s");
       return;
     }
     if (block.fenced_below != nullptr && fault.address < start && start - fault.address <= fence) {
       const uintptr_t limbs = (start - fault.address + LIMB - 1) / LIMB;
-      std::fprintf(stderr, "%s + %llu limb%s before the start\n", block.fenced_below,
+      std::fprintf(dump_file(), "%s + %llu limb%s before the start\n", block.fenced_below,
                    static_cast<unsigned long long>(limbs), limbs == 1 ? "" : "s");
       return;
     }
   }
-  std::fprintf(stderr, "address %#llx\n", static_cast<unsigned long long>(fault.address));
+  std::fprintf(dump_file(), "address %#llx\n", static_cast<unsigned long long>(fault.address));
 }
 
 // The result that every run of one overlap must give: the reference's, or
@@ -791,3 +796,5 @@ void check_on_failure(CheckFailure failure, void (*call_before_dump)()) {
   on_failure = failure;
   before_dump = call_before_dump;
 }
+
+void check_dump_to(FILE *stream) { dump_stream = stream; }
