@@ -195,7 +195,9 @@ bool shard_from_environment(const char *index_name, const char *count_name, Shar
 }
 
 // The shard that --shard K/N and the sharding variables of GoogleTest and
-// Bazel choose, which must agree.
+// Bazel choose, which must agree.  A Kubernetes Indexed Job gives each pod
+// its index in JOB_COMPLETION_INDEX but no count, which the Job's own
+// environment gives as JOB_COMPLETIONS (its .spec.completions).
 Shard choose_shard(const std::string &option) {
   std::vector<Shard> chosen;
   if (!option.empty()) {
@@ -212,6 +214,7 @@ Shard choose_shard(const std::string &option) {
   Shard shard;
   if (shard_from_environment("GTEST_SHARD_INDEX", "GTEST_TOTAL_SHARDS", shard)) chosen.push_back(shard);
   if (shard_from_environment("TEST_SHARD_INDEX", "TEST_TOTAL_SHARDS", shard)) chosen.push_back(shard);
+  if (shard_from_environment("JOB_COMPLETION_INDEX", "JOB_COMPLETIONS", shard)) chosen.push_back(shard);
   for (const Shard &other : chosen)
     if (other.index != chosen[0].index || other.count != chosen[0].count)
       usage_error(chosen[0].source + " and " + other.source + " choose different shards");
