@@ -488,12 +488,10 @@ void plan_report(const Run &run) {
   }
 }
 
-// Before a case of a target is checked: its group, its start, and the
-// dump file emptied.
+// Before a case of a target is checked: its group and its start.
 void report_case_begins(const Run &run, const Target &target, mp_size_t n) {
   const auto index = static_cast<size_t>(&target - run.targets.data());
   report.group = &report.suites[index][std::bit_width(static_cast<uint32_t>(n))];
-  std::rewind(report.dumps);
   report.began = Clock::now();
 }
 
@@ -513,6 +511,7 @@ void report_case_ends(const Target &target, uint64_t k, mp_size_t n, mp_size_t s
   std::string dump(static_cast<size_t>(std::max(std::ftell(report.dumps), 0L)), '\0');
   std::rewind(report.dumps);
   dump.resize(std::fread(dump.data(), 1, dump.size(), report.dumps));
+  std::rewind(report.dumps);  // for the next dump: a passing case writes none
   std::fwrite(dump.data(), 1, dump.size(), stderr);
   const std::string rerun = target.rerun + std::to_string(k);
   if (++group.failed == 1) group.message = xml_escaped(rerun);
