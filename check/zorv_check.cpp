@@ -728,8 +728,9 @@ void declare_options(CLI::App &app, Options &options) {
                               ->excludes(cases)
                               ->excludes(duration);
   app.add_option("--shard", options.shard,
-                 "Run shard K of N, the cases k with k mod N = K - 1 (GTEST_SHARD_INDEX and GTEST_TOTAL_SHARDS, or "
-                 "TEST_SHARD_INDEX and TEST_TOTAL_SHARDS, index from 0, when set, choose one too)")
+                 "Run shard K of N, the cases k with k mod N = K - 1 (GTEST_SHARD_INDEX and GTEST_TOTAL_SHARDS, "
+                 "TEST_SHARD_INDEX and TEST_TOTAL_SHARDS, or JOB_COMPLETION_INDEX and JOB_COMPLETIONS, index from 0, "
+                 "when set, choose one too)")
       ->type_name("K/N")
       ->excludes(one_case);
   app.add_flag("--keep-going", options.keep_going, "Go on after a failing case, and report every one");
