@@ -17,8 +17,8 @@
 // (below).
 //
 // Exit status: 0 when every case passed, 1 when one failed (after its dump
-// and a line on stderr that runs it again), 2 on a usage error (one line on
-// stderr, and nothing run).
+// and a line on stderr that runs it again) or the report could not be
+// written, 2 on a usage error (one line on stderr, and nothing run).
 #include <CLI/CLI.hpp>
 #include <algorithm>
 #include <array>
