@@ -25,11 +25,16 @@ mp_limb_t pattern_limb(int32_t test, mp_size_t i) {
   return limb == CHECK_GUARD ? ~limb : limb;
 }
 
+// The stream of check_dump_to: stderr when null.
+FILE *dump_stream = nullptr;
+FILE *dump_file() { return dump_stream != nullptr ? dump_stream : stderr; }
+
 // Each vector of a layout and its address modulo 64 bytes, as
 // "s1 8, s2 0, rp 48".
 void print_classes(const Case &c, const Layout &layout) {
   auto print = [](const char *name, mp_srcptr p, const char *separator) {
-    std::fprintf(stderr, "%s%s %d", separator, name, static_cast<int>(reinterpret_cast<uintptr_t>(p) % CLASS_BYTES));
+    std::fprintf(dump_file(), "%s%s %d", separator, name,
+                 static_cast<int>(reinterpret_cast<uintptr_t>(p) % CLASS_BYTES));
   };
   for (int i = 0; i < source_count(c); i++) print(source(c, i).name, layout.src[i], i == 0 ? "" : ", ");
   if (c.dn > 0) print(c.routine->dst_name, layout.dst, source_count(c) == 0 ? "" : ", ");
@@ -51,37 +56,39 @@ void watch(bool calling) {
 void print_run(const Case &c, const Placement &placement, const Layout &layout) {
   if (before_dump != nullptr) before_dump();
   const Overlap overlap = placement.overlap;
-  std::fprintf(stderr, "ERROR in test %d\n", static_cast<int>(c.test));
-  std::fprintf(stderr, "Bad result from %s\n", c.routine->name);
+  std::fprintf(dump_file(), "ERROR in test %d\n", static_cast<int>(c.test));
+  std::fprintf(dump_file(), "Bad result from %s\n", c.routine->name);
   for (int i = 0; i < static_cast<int>(c.operands.size()); i++) {
     const Operand &operand = passed(c, overlap, i);
-    __zorv_fprintf(stderr, "%s=%Nx\n", c.operands[i].name, operand.limbs.data(),
+    __zorv_fprintf(dump_file(), "%s=%Nx\n", c.operands[i].name, operand.limbs.data(),
                    static_cast<mp_size_t>(operand.limbs.size()));
   }
   const char *separator = "";
   for (const Param &param : c.shown) {
-    std::fputs(separator, stderr);
-    __zorv_fprintf(stderr, param.format, param.value);
+    std::fputs(separator, dump_file());
+    __zorv_fprintf(dump_file(), param.format, param.value);
     separator = ", ";
   }
-  if (!c.shown.empty()) std::fputs("\n", stderr);
-  if (overlap.shared) std::fprintf(stderr, "overlap: %s = %s\n", source(c, 1).name, source(c, 0).name);
+  if (!c.shown.empty()) std::fputs("\n", dump_file());
+  if (overlap.shared) std::fprintf(dump_file(), "overlap: %s = %s\n", source(c, 1).name, source(c, 0).name);
   if (overlap.source >= 0) {
-    std::fprintf(stderr, "overlap: %s = %s", c.routine->dst_name, source(c, overlap.source).name);
+    std::fprintf(dump_file(), "overlap: %s = %s", c.routine->dst_name, source(c, overlap.source).name);
     if (overlap.offset != 0)
-      std::fprintf(stderr, " %c %d", overlap.offset > 0 ? '+' : '-', static_cast<int>(std::abs(overlap.offset)));
-    std::fputs("\n", stderr);
+      std::fprintf(dump_file(), " %c %d", overlap.offset > 0 ? '+' : '-', static_cast<int>(std::abs(overlap.offset)));
+    std::fputs("\n", dump_file());
   }
   static const char *const MEMORY[] = {"between guard limbs", "against the end of a page",
                                        "against the start of a page"};
   static_assert(std::size(MEMORY) == MEMORY_KINDS);
-  std::fprintf(stderr, "placement: %s, addresses mod %d: ", MEMORY[static_cast<int>(placement.memory)], CLASS_BYTES);
+  std::fprintf(dump_file(), "placement: %s, addresses mod %d: ", MEMORY[static_cast<int>(placement.memory)],
+               CLASS_BYTES);
   print_classes(c, layout);
-  std::fputs("\n", stderr);
+  std::fputs("\n", dump_file());
   if (c.dn > 0 && !c.routine->reads_dst) {
     static const char *const HELD[] = {"zeros", "all ones", "the pattern of its test"};
     static_assert(std::size(HELD) == HELD_KINDS);
-    std::fprintf(stderr, "%s held %s before the call\n", c.routine->dst_name, HELD[static_cast<int>(placement.held)]);
+    std::fprintf(dump_file(), "%s held %s before the call\n", c.routine->dst_name,
+                 HELD[static_cast<int>(placement.held)]);
   }
 }
 
@@ -96,9 +103,9 @@ bool failed() {
 bool fail(const Case &c, const Placement &placement, const Layout &layout, const char *what, mp_srcptr res,
           mp_srcptr ref, mp_size_t size) {
   print_run(c, placement, layout);
-  if (what != nullptr) std::fprintf(stderr, "%s\n", what);
-  __zorv_fprintf(stderr, "res=%Nx\n", res, size);
-  __zorv_fprintf(stderr, "ref=%Nx\n", ref, size);
+  if (what != nullptr) std::fprintf(dump_file(), "%s\n", what);
+  __zorv_fprintf(dump_file(), "res=%Nx\n", res, size);
+  __zorv_fprintf(dump_file(), "ref=%Nx\n", ref, size);
   return failed();
 }
 
@@ -125,7 +132,7 @@ void report_access(void *context, AccessFault fault) {
   std::fputs(fault.access == Access::write  ? "wrote outside its result: "
              : fault.access == Access::read ? "read outside its operands: "
                                             : "touched memory outside its vectors: ",
-             stderr);
+             dump_file());
   const Layout &layout = *running.layout;
   const uintptr_t fence = fenced_slots(0).fence_bytes;
   for (int i = 0; i < layout.block_count; i++) {
@@ -135,18 +142,18 @@ void report_access(void *context, AccessFault fault) {
     constexpr uintptr_t LIMB = sizeof(mp_limb_t);
     if (block.fenced_above != nullptr && fault.address >= end && fault.address - end < fence) {
       const uintptr_t limbs = (fault.address - end) / LIMB + 1;
-      std::fprintf(stderr, "%s + %llu limb%s past the end\n", block.fenced_above,
+      std::fprintf(dump_file(), "%s + %llu limb%s past the end\n", block.fenced_above,
                    static_cast<unsigned long long>(limbs), limbs == 1 ? "" : "s");
       return;
     }
     if (block.fenced_below != nullptr && fault.address < start && start - fault.address <= fence) {
       const uintptr_t limbs = (start - fault.address + LIMB - 1) / LIMB;
-      std::fprintf(stderr, "%s + %llu limb%s before the start\n", block.fenced_below,
+      std::fprintf(dump_file(), "%s + %llu limb%s before the start\n", block.fenced_below,
                    static_cast<unsigned long long>(limbs), limbs == 1 ? "" : "s");
       return;
     }
   }
-  std::fprintf(stderr, "address %#llx\n", static_cast<unsigned long long>(fault.address));
+  std::fprintf(dump_file(), "address %#llx\n", static_cast<unsigned long long>(fault.address));
 }
 
 // The result that runs must give: the reference's, or for a routine judged
@@ -406,5 +413,7 @@ void check_on_failure(CheckFailure failure, void (*call_before_dump)()) {
   on_failure = failure;
   before_dump = call_before_dump;
 }
+
+void check_dump_to(FILE *stream) { dump_stream = stream; }
 
 void check_watch_oracles(void (*watch)(bool calling)) { watch_oracles = watch; }

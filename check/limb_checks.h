@@ -19,8 +19,8 @@
 //      routine of two sources of one size (add_n, sub_n, addaddmul_1msb0,
 //      cmp, the Toom products), with both sources one vector that holds the
 //      first source, the destination apart from it and, where allowed, on it.
-// On the first disagreement it writes a dump to stderr and aborts (or
-// returns false, see check_on_failure):
+// On the first disagreement it writes a dump to stderr (or the stream of
+// check_dump_to) and aborts (or returns false, see check_on_failure):
 //   ERROR in test <test>
 //   Bad result from <routine, without its prefix>
 //   <operand>=<hex>            one line per operand, "%Nx"
@@ -45,6 +45,7 @@
 #define CHECK_LIMB_CHECKS_H
 
 #include <cstdint>
+#include <cstdio>
 
 #include "zorv.h"
 
@@ -68,6 +69,9 @@ constexpr uint64_t check_hash(uint64_t x) {
 // there.
 enum class CheckFailure { abort, return_false };
 void check_on_failure(CheckFailure failure, void (*before_dump)() = nullptr);
+// Where the dumps go: stderr, unless a caller that keeps them (for a report
+// of its own) gives a stream here; null gives stderr back.
+void check_dump_to(FILE *stream);
 
 // {s1, n} + {s2, n} and {s1, n} - {s2, n}; n >= 1.
 bool check_add_n(int32_t test, mp_srcptr s1, mp_srcptr s2, mp_size_t n);

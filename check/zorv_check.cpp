@@ -12,11 +12,17 @@
 // k mod N = K - 1.  With several routines, each case number is run for each
 // routine in turn.
 //
+// With --junit FILE it also writes a JUnit XML report of the run, which CI
+// tools show: a test suite per routine, a test case per range of sizes
+// (below).
+//
 // Exit status: 0 when every case passed, 1 when one failed (after its dump
-// and a line on stderr that runs it again), 2 on a usage error (one line on
-// stderr, and nothing run).
+// and a line on stderr that runs it again) or the report could not be
+// written, 2 on a usage error (one line on stderr, and nothing run).
 #include <CLI/CLI.hpp>
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <charconv>
 #include <chrono>
 #include <cinttypes>
@@ -204,7 +210,9 @@ bool shard_from_environment(const char *index_name, const char *count_name, Shar
 }
 
 // The shard that --shard K/N and the sharding variables of GoogleTest and
-// Bazel choose, which must agree.
+// Bazel choose, which must agree.  A Kubernetes Indexed Job gives each pod
+// its index in JOB_COMPLETION_INDEX but no count, which the Job's own
+// environment gives as JOB_COMPLETIONS (its .spec.completions).
 Shard choose_shard(const std::string &option) {
   std::vector<Shard> chosen;
   if (!option.empty()) {
@@ -221,6 +229,7 @@ Shard choose_shard(const std::string &option) {
   Shard shard;
   if (shard_from_environment("GTEST_SHARD_INDEX", "GTEST_TOTAL_SHARDS", shard)) chosen.push_back(shard);
   if (shard_from_environment("TEST_SHARD_INDEX", "TEST_TOTAL_SHARDS", shard)) chosen.push_back(shard);
+  if (shard_from_environment("JOB_COMPLETION_INDEX", "JOB_COMPLETIONS", shard)) chosen.push_back(shard);
   for (const Shard &other : chosen)
     if (other.index != chosen[0].index || other.count != chosen[0].count)
       usage_error(chosen[0].source + " and " + other.source + " choose different shards");
@@ -310,16 +319,274 @@ struct Run {
   bool keep_going, list;
 };
 
+std::string seed_text(const mpz_t seed) {
+  std::string text(static_cast<size_t>(__zorv_snprintf(nullptr, 0, "%Zd", seed)) + 1, '\0');
+  text.resize(static_cast<size_t>(__zorv_snprintf(text.data(), text.size(), "%Zd", seed)));
+  return text;
+}
+
 // The case being checked, for report_abort.
 const Target *checking = nullptr;
 uint64_t checking_case = 0;
 
-void write_stderr(std::string_view text) {
+// Writes to a file descriptor, as a signal handler may.
+void write_text(int fd, std::string_view text) {
 #ifdef _WIN32
-  (void)_write(2, text.data(), static_cast<unsigned>(text.size()));
+  (void)_write(fd, text.data(), static_cast<unsigned>(text.size()));
 #else
-  (void)!write(2, text.data(), text.size());
+  (void)!write(fd, text.data(), text.size());
 #endif
+}
+
+void write_stderr(std::string_view text) { write_text(2, text); }
+
+// The decimal digits of a number, as a signal handler may form them.
+std::string_view decimal(uint64_t number, char (&digits)[24]) {
+  const char *end = std::to_chars(digits, digits + sizeof digits, number).ptr;
+  return std::string_view(digits, static_cast<size_t>(end - digits));
+}
+
+// ---- The report ----
+
+// The JUnit XML report of --junit FILE.  A test suite for each routine,
+// named after it, and in it a test case for each range of sizes that cases
+// of the run took, named "sizes A-B": the sizes asked for from 2^j to
+// 2^(j+1) - 1 limbs (size 0 alone), which keeps the test cases of a soak
+// few, and the same in each shard of a run.  A test case fails when one of
+// its cases failed; its failure holds the dump and the line that runs the
+// case again of its first REPORT_DUMPS failing cases, and its message that
+// line of the first.  Its properties "cases" and "failed" count its cases,
+// "digest" is the sum modulo 2^64 of a hash of each case's number and sizes,
+// and "failed digest" that of its failing cases: the shards of a run add up
+// to the whole run in all four, which shows that they ran the same cases
+// with the same outcome.
+//
+// The report is written when the run ends, whether its cases passed or
+// not.  A case that ends the process leaves a report of that case alone,
+// without digests, written by report_abort.
+constexpr uint64_t REPORT_DUMPS = 10;
+
+// The cases of a run in one range of sizes, and what the report says of
+// them, escaped for XML.
+struct SizeGroup {
+  uint64_t first = UINT64_MAX, last = 0;  // the sizes asked for in it
+  uint64_t cases = 0, failed = 0, digest = 0, failed_digest = 0;
+  double seconds = 0;
+  std::string message, failures;
+  // The report of a case of it that ends the process, but for its number,
+  // which goes after abort_head and after abort_middle.
+  std::string abort_head, abort_middle;
+};
+// A group for each bit width of a size: 0 alone, 1, 2-3, 4-7, ...
+using SizeGroups = std::array<SizeGroup, 33>;
+
+struct Report {
+  FILE *file = nullptr;
+  int fd = -1;
+  FILE *dumps = nullptr;           // what the checks write a dump to
+  std::vector<SizeGroups> suites;  // of each target
+  SizeGroup *group = nullptr;      // of the case being checked
+  Clock::time_point start, began;  // of the run, of the case
+};
+Report report;
+
+constexpr std::string_view XML_DECLARATION = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
+constexpr std::string_view ABORT_TAIL = "\n</failure>\n    </testcase>\n  </testsuite>\n</testsuites>\n";
+
+// Text as XML character data or an attribute's value.  The characters that
+// XML 1.0 cannot hold at all, control characters but tab and line ends,
+// become '?'.
+std::string xml_escaped(std::string_view text) {
+  std::string escaped;
+  escaped.reserve(text.size());
+  for (const char c : text) {
+    switch (c) {
+      case '&': escaped += "&amp;"; break;
+      case '<': escaped += "&lt;"; break;
+      case '>': escaped += "&gt;"; break;
+      case '"': escaped += "&quot;"; break;
+      case '\'': escaped += "&apos;"; break;
+      default: escaped += static_cast<unsigned char>(c) < 0x20 && c != '\t' && c != '\n' && c != '\r' ? '?' : c;
+    }
+  }
+  return escaped;
+}
+
+std::string property(std::string_view indent, std::string_view name, std::string_view value) {
+  return std::string(indent) + "<property name=\"" + std::string(name) + "\" value=\"" + xml_escaped(value) + "\"/>\n";
+}
+
+std::string seconds_text(double seconds) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.3f", seconds);
+  return text;
+}
+
+// The file that the checks write a dump to, read back after each failing
+// case.  The Windows C library's tmpfile() makes its file in the root of the
+// drive, which a user may not write to: there the file is made in the
+// user's temporary directory instead, and deleted when it is closed ("D").
+FILE *open_dump_file() {
+#ifdef _WIN32
+  char *name = _tempnam(nullptr, "zorv-check-");
+  FILE *file = name != nullptr ? std::fopen(name, "w+bD") : nullptr;
+  std::free(name);
+  return file;
+#else
+  return std::tmpfile();
+#endif
+}
+
+// Opens the report's file, before anything runs, and turns the checks'
+// dumps to a file of their own.
+void open_report(const std::string &path) {
+  report.file = std::fopen(path.c_str(), "wb");
+  if (report.file == nullptr) usage_error("--junit " + path + ": cannot write the file");
+#ifdef _WIN32
+  report.fd = _fileno(report.file);
+#else
+  report.fd = fileno(report.file);
+#endif
+  report.dumps = open_dump_file();
+  if (report.dumps == nullptr) usage_error("--junit: cannot make a temporary file for the dumps");
+  check_dump_to(report.dumps);
+}
+
+// The start of a test suite of the report, with its properties.
+std::string suite_head(const Run &run, const Target &target, uint64_t tests, uint64_t failures,
+                       std::string_view attributes) {
+  std::string head = "  <testsuite name=\"" + xml_escaped(target.routine->name) + "\" tests=\"" +
+                     std::to_string(tests) + "\" failures=\"" + std::to_string(failures) +
+                     "\" errors=\"0\" skipped=\"0\"" + std::string(attributes) + ">\n    <properties>\n";
+  head += property("      ", "seed", seed_text(run.seed));
+  head += property("      ", "sizes", sizes_text(target.sizes));
+  if (run.step > 1) head += property("      ", "shard", std::to_string(run.first + 1) + "/" + std::to_string(run.step));
+  return head + "    </properties>\n";
+}
+
+std::string testcase_head(const Target &target, const SizeGroup &group, std::string_view attributes) {
+  std::string sizes = std::to_string(group.first);
+  if (group.last != group.first) sizes += "-" + std::to_string(group.last);
+  return "    <testcase classname=\"" + xml_escaped(target.routine->name) + "\" name=\"sizes " + sizes + "\"" +
+         std::string(attributes) + ">\n";
+}
+
+// The counts of a test case's cases, and the properties of their digests.
+std::string testcase_properties(uint64_t cases, uint64_t failed, std::string_view digests) {
+  return "      <properties>\n" + property("        ", "cases", std::to_string(cases)) +
+         property("        ", "failed", std::to_string(failed)) + std::string(digests) + "      </properties>\n";
+}
+
+// Each target's groups of sizes, once the seed is known: the sizes asked
+// for in each, and the report of a case of it that ends the process.
+void plan_report(const Run &run) {
+  for (const Target &target : run.targets) {
+    SizeGroups &groups = report.suites.emplace_back();
+    for (const SizeRange &range : target.sizes) {
+      for (auto width = std::bit_width(range.first); width <= std::bit_width(range.last); width++) {
+        SizeGroup &group = groups[width];
+        const uint64_t least = width == 0 ? 0 : uint64_t{1} << (width - 1), greatest = (uint64_t{1} << width) - 1;
+        group.first = std::min(group.first, std::max(least, range.first));
+        group.last = std::max(group.last, std::min(greatest, range.last));
+      }
+    }
+    for (SizeGroup &group : groups) {
+      if (group.first > group.last) continue;
+      const std::string rerun = xml_escaped(target.rerun);
+      group.abort_head = std::string(XML_DECLARATION) +
+                         "<testsuites name=\"zorv-check\" tests=\"1\" failures=\"1\" errors=\"0\">\n" +
+                         suite_head(run, target, 1, 1, "") + testcase_head(target, group, "") +
+                         testcase_properties(1, 1, "") + "      <failure message=\"" + rerun;
+      group.abort_middle =
+          "\">The case ended the process, and the run with it; this report holds that case alone.\n" + rerun;
+    }
+  }
+}
+
+// Before a case of a target is checked: its group and its start.
+void report_case_begins(const Run &run, const Target &target, mp_size_t n) {
+  const auto index = static_cast<size_t>(&target - run.targets.data());
+  report.group = &report.suites[index][std::bit_width(static_cast<uint32_t>(n))];
+  report.began = Clock::now();
+}
+
+// After it: counts the case in its group; a failing case's dump, which
+// the checks wrote to the dump file, goes to stderr as it would have
+// gone without a report, and into the report with the line that runs the
+// case again.
+void report_case_ends(const Target &target, uint64_t k, mp_size_t n, mp_size_t second, bool passed) {
+  SizeGroup &group = *report.group;
+  report.group = nullptr;
+  group.seconds += std::chrono::duration<double>(Clock::now() - report.began).count();
+  group.cases++;
+  const uint64_t hash = check_hash(check_hash(k << 32 | static_cast<uint32_t>(n)) + static_cast<uint32_t>(second));
+  group.digest += hash;
+  if (passed) return;
+  group.failed_digest += hash;
+  std::string dump(static_cast<size_t>(std::max(std::ftell(report.dumps), 0L)), '\0');
+  std::rewind(report.dumps);
+  dump.resize(std::fread(dump.data(), 1, dump.size(), report.dumps));
+  std::rewind(report.dumps);  // for the next dump: a passing case writes none
+  std::fwrite(dump.data(), 1, dump.size(), stderr);
+  const std::string rerun = target.rerun + std::to_string(k);
+  if (++group.failed == 1) group.message = xml_escaped(rerun);
+  if (group.failed <= REPORT_DUMPS) group.failures += xml_escaped(dump + rerun + "\n");
+}
+
+// Writes the report of the run; false when it could not.
+bool write_report(const Run &run) {
+  std::string suites;
+  uint64_t tests = 0, failures = 0;
+  for (size_t t = 0; t < run.targets.size(); t++) {
+    std::string cases;
+    uint64_t suite_tests = 0, suite_failures = 0;
+    double seconds = 0;
+    for (const SizeGroup &group : report.suites[t]) {
+      if (group.cases == 0) continue;
+      suite_tests++;
+      seconds += group.seconds;
+      char digest[24], failed_digest[24];
+      std::snprintf(digest, sizeof digest, "%016" PRIx64, group.digest);
+      std::snprintf(failed_digest, sizeof failed_digest, "%016" PRIx64, group.failed_digest);
+      cases += testcase_head(run.targets[t], group, " time=\"" + seconds_text(group.seconds) + "\"") +
+               testcase_properties(
+                   group.cases, group.failed,
+                   property("        ", "digest", digest) + property("        ", "failed digest", failed_digest));
+      if (group.failed > 0) {
+        suite_failures++;
+        const std::string more = std::to_string(group.failed - std::min(group.failed, REPORT_DUMPS));
+        cases += "      <failure message=\"" +
+                 (group.failed == 1 ? group.message
+                                    : std::to_string(group.failed) + " cases failed; the first: " + group.message) +
+                 "\">" + group.failures + (group.failed > REPORT_DUMPS ? "and " + more + " more\n" : "") +
+                 "</failure>\n";
+      }
+      cases += "    </testcase>\n";
+    }
+    suites += suite_head(run, run.targets[t], suite_tests, suite_failures, " time=\"" + seconds_text(seconds) + "\"") +
+              cases + "  </testsuite>\n";
+    tests += suite_tests;
+    failures += suite_failures;
+  }
+  const double seconds = std::chrono::duration<double>(Clock::now() - report.start).count();
+  const std::string text = std::string(XML_DECLARATION) + "<testsuites name=\"zorv-check\" tests=\"" +
+                           std::to_string(tests) + "\" failures=\"" + std::to_string(failures) +
+                           "\" errors=\"0\" time=\"" + seconds_text(seconds) + "\">\n" + suites + "</testsuites>\n";
+  const bool written = std::fwrite(text.data(), 1, text.size(), report.file) == text.size();
+  return std::fclose(report.file) == 0 && written;
+}
+
+// The report of a case that ends the process, written as a signal handler
+// may write: the case's group has it but for the case's number.
+void report_abort_case(uint64_t k) {
+  if (report.group == nullptr) return;
+  char digits[24];
+  const std::string_view number = decimal(k, digits);
+  write_text(report.fd, report.group->abort_head);
+  write_text(report.fd, number);
+  write_text(report.fd, report.group->abort_middle);
+  write_text(report.fd, number);
+  write_text(report.fd, ABORT_TAIL);
 }
 
 // A case that ends the process, by an assertion of the library say, still
@@ -327,11 +594,11 @@ void write_stderr(std::string_view text) {
 // write, with no lock that the aborting code might hold.
 void report_abort(int) {
   if (checking == nullptr) return;
-  char number[24];
-  const char *end = std::to_chars(number, number + sizeof number, checking_case).ptr;
+  char digits[24];
   write_stderr(checking->rerun);
-  write_stderr(std::string_view(number, static_cast<size_t>(end - number)));
+  write_stderr(decimal(checking_case, digits));
   write_stderr("\n");
+  report_abort_case(checking_case);
 }
 
 // Case k of a target: seeds, draws its sizes, and prints it or checks it.
@@ -351,21 +618,21 @@ bool run_case(const Run &run, const Target &target, uint64_t k) {
   }
   checking = &target;
   checking_case = k;
+  if (report.file != nullptr) report_case_begins(run, target, n);
   DrawnCase drawn;
   routine.draw(RANDS, test, n, second, drawn);
   const bool passed = routine.check(test, drawn);
   checking = nullptr;
+  if (report.file != nullptr) report_case_ends(target, k, n, second, passed);
   if (!passed) std::fprintf(stderr, "%s%" PRIu64 "\n", target.rerun.c_str(), k);
   return passed;
 }
 
 // The line that reruns a case of each target, once the seed is known.
 void name_reruns(Run &run) {
-  std::string seed(static_cast<size_t>(__zorv_snprintf(nullptr, 0, "%Zd", run.seed)) + 1, '\0');
-  seed.resize(static_cast<size_t>(__zorv_snprintf(seed.data(), seed.size(), "%Zd", run.seed)));
   for (Target &target : run.targets)
     target.rerun = std::string("zorv-check ") + target.routine->name + " --sizes " + sizes_text(target.sizes) +
-                   " --seed " + seed + " --case ";
+                   " --seed " + seed_text(run.seed) + " --case ";
 }
 
 // Runs the cases; returns main's status.
@@ -374,7 +641,7 @@ int run_cases(const Run &run) {
   const uint64_t total = numbers * run.targets.size();
   uint64_t passed = 0, failed = 0;
   progress.shown = !run.list && stderr_is_terminal();
-  progress.start = progress.drawn = Clock::now();
+  progress.start = progress.drawn = report.start = Clock::now();
   for (uint64_t k = run.first; k < run.end; k += run.step) {
     for (const Target &target : run.targets) {
       if (run_case(run, target, k)) {
@@ -389,6 +656,10 @@ int run_cases(const Run &run) {
   }
   clear_progress();
   if (!run.list) std::printf("%" PRIu64 " passed, %" PRIu64 " failed\n", passed, failed);
+  if (report.file != nullptr && !write_report(run)) {
+    std::fprintf(stderr, "zorv-check: the report could not be written\n");
+    return 1;
+  }
   return failed > 0 ? 1 : 0;
 }
 
@@ -446,10 +717,10 @@ std::vector<Target> choose_targets(const std::vector<std::string> &names, const 
 // What the command line gives, and whether each option was given.
 struct Options {
   std::vector<std::string> names;
-  std::string sizes, duration, seed, shard;
+  std::string sizes, duration, seed, shard, junit;
   uint64_t cases = 0, one_case = 0;
   bool keep_going = false, list = false;
-  const CLI::Option *sizes_given, *cases_given, *for_given, *seed_given, *case_given;
+  const CLI::Option *sizes_given, *cases_given, *for_given, *seed_given, *case_given, *junit_given;
 };
 
 void declare_options(CLI::App &app, Options &options) {
@@ -477,13 +748,20 @@ void declare_options(CLI::App &app, Options &options) {
                               ->excludes(cases)
                               ->excludes(duration);
   app.add_option("--shard", options.shard,
-                 "Run shard K of N, the cases k with k mod N = K - 1 (GTEST_SHARD_INDEX and GTEST_TOTAL_SHARDS, or "
-                 "TEST_SHARD_INDEX and TEST_TOTAL_SHARDS, index from 0, when set, choose one too)")
+                 "Run shard K of N, the cases k with k mod N = K - 1 (GTEST_SHARD_INDEX and GTEST_TOTAL_SHARDS, "
+                 "TEST_SHARD_INDEX and TEST_TOTAL_SHARDS, or JOB_COMPLETION_INDEX and JOB_COMPLETIONS, index from 0, "
+                 "when set, choose one too)")
       ->type_name("K/N")
       ->excludes(one_case);
   app.add_flag("--keep-going", options.keep_going, "Go on after a failing case, and report every one");
-  app.add_flag("--list", options.list, "Print each case (routine, number, sizes) instead of checking it")
-      ->excludes(duration);
+  CLI::Option *list =
+      app.add_flag("--list", options.list, "Print each case (routine, number, sizes) instead of checking it")
+          ->excludes(duration);
+  options.junit_given = app.add_option("--junit", options.junit,
+                                       "Write a JUnit XML report of the run to FILE: a test suite per routine, a test "
+                                       "case per range of sizes")
+                            ->type_name("FILE")
+                            ->excludes(list);
   app.footer(routines_help());
   options.cases_given = cases;
   options.for_given = duration;
@@ -532,10 +810,12 @@ int main(int argc, char **argv) {
   run.list = options.list;
   if (options.seed_given->count() > 0) check_seed(options.seed);
   plan_cases(options, run);
+  if (options.junit_given->count() > 0) open_report(options.junit);
 
   __zorvz_init(run.seed);
   tests_start(options.seed_given->count() > 0 ? options.seed.c_str() : "1", run.seed);
   name_reruns(run);
+  if (report.file != nullptr) plan_report(run);
   check_on_failure(CheckFailure::return_false, clear_progress);
   std::signal(SIGABRT, report_abort);
   return run_cases(run);

@@ -1,5 +1,6 @@
 # The shards of a zorv-check (CHECK) run, chosen by --shard or by the
-# sharding variables of GoogleTest or Bazel, together take the cases of the
+# sharding variables of GoogleTest, Bazel or a Kubernetes Indexed Job
+# (JOB_COMPLETION_INDEX, with JOB_COMPLETIONS), together take the cases of the
 # whole run, each once; --case draws a case as the whole run draws it; and
 # settings that disagree are refused.
 include(${CMAKE_CURRENT_LIST_DIR}/run_check.cmake)
@@ -46,12 +47,12 @@ foreach(line IN ITEMS "add_n 0" "sbpi1_bdiv_q 37" "toom22_mul 99")
   expect_equal("case ${line} alone" "${alone_OUT}" "${seed_line}${CMAKE_MATCH_1}")
 endforeach()
 
-# The sharding variables, the index from 0; Bazel's status file touched
+# The sharding variables, each index from 0; Bazel's status file touched
 # (named relative to the working directory, which a Windows build's
 # programs see too).
 set(status_file zorv-check-shard-status)
 file(REMOVE ${CMAKE_CURRENT_BINARY_DIR}/${status_file})
-foreach(pair GTEST_SHARD_INDEX/GTEST_TOTAL_SHARDS TEST_SHARD_INDEX/TEST_TOTAL_SHARDS)
+foreach(pair GTEST_SHARD_INDEX/GTEST_TOTAL_SHARDS TEST_SHARD_INDEX/TEST_TOTAL_SHARDS JOB_COMPLETION_INDEX/JOB_COMPLETIONS)
   string(REPLACE "/" ";" names ${pair})
   list(GET names 0 index_name)
   list(GET names 1 count_name)
