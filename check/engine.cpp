@@ -176,6 +176,7 @@ int expected_kind(const Case &c, Overlap overlap) {
 struct CaseScratch {
   Expected expected[EXPECTED_KINDS];
   std::vector<mp_limb_t> result, reference, pattern;
+  bool pattern_known = false;
 };
 
 // The operands that a run's oracle takes: the sources as the caller gave
@@ -229,9 +230,10 @@ void fill_held(const Case &c, Held held, mp_ptr dst, CaseScratch &scratch) {
     std::memset(dst, held == Held::zeros ? 0 : 0xff, static_cast<size_t>(c.dn) * sizeof(mp_limb_t));
     return;
   }
-  if (scratch.pattern.empty()) {
+  if (!scratch.pattern_known) {
     scratch.pattern.resize(static_cast<size_t>(c.dn));
     for (mp_size_t i = 0; i < c.dn; i++) scratch.pattern[i] = pattern_limb(c.test, i);
+    scratch.pattern_known = true;
   }
   std::copy_n(scratch.pattern.data(), c.dn, dst);
 }
@@ -355,7 +357,8 @@ bool run(const Case &c, const Placement &placement, CaseScratch &scratch) {
   Expected &expected = scratch.expected[expected_kind(c, overlap)];
   if (!expected.known && routine.agrees == nullptr) {
     compute_reference(c, oracle, scratch);
-    expected = {scratch.reference, true};
+    expected.limbs.assign(scratch.reference.begin(), scratch.reference.end());
+    expected.known = true;
   }
   const mp_size_t res_size = c.dn + routine.returned;
   mp_limb_t returned = 0;
@@ -370,7 +373,10 @@ bool run(const Case &c, const Placement &placement, CaseScratch &scratch) {
     scratch.result.assign(layout.dst, layout.dst + c.dn);
     scratch.result.push_back(returned);
     right = agrees(c, oracle.args, scratch.result.data());
-    if (right) expected = {scratch.result, true};
+    if (right) {
+      expected.limbs.assign(scratch.result.begin(), scratch.result.end());
+      expected.known = true;
+    }
   }
   if (!right) {
     scratch.result.assign(layout.dst, layout.dst + c.dn);
@@ -403,8 +409,13 @@ int source_count(const Case &c) { return static_cast<int>(c.operands.size()) - (
 const Operand &source(const Case &c, int i) { return c.operands[i + (c.routine->reads_dst ? 1 : 0)]; }
 
 bool check_case(const Case &c, std::span<const Overlap> overlaps) {
-  CaseScratch scratch;
-  for (const Placement &placement : placements_of(c, overlaps))
+  // Kept from case to case, so that a case takes no memory of the system.
+  static std::vector<Placement> runs;
+  static CaseScratch scratch;
+  for (Expected &expected : scratch.expected) expected.known = false;
+  scratch.pattern_known = false;
+  placements_of(c, overlaps, runs);
+  for (const Placement &placement : runs)
     if (!run(c, placement, scratch)) return false;
   return true;
 }

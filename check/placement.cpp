@@ -104,9 +104,9 @@ void classes_of_case(int32_t test, uint8_t (&classes)[CLASSED_VECTORS]) {
   classes[CLASS_OF_DST] = static_cast<uint8_t>((first + second + third) % 8);
 }
 
-std::vector<Placement> placements_of(const Case &c, std::span<const Overlap> overlaps) {
+void placements_of(const Case &c, std::span<const Overlap> overlaps, std::vector<Placement> &placements) {
   CHECK_REQUIRE(overlaps.front().source == APART.source && !overlaps.front().shared);
-  std::vector<Placement> placements;
+  placements.clear();
   int turn = c.test;
   auto next_held = [&] { return static_cast<Held>(static_cast<unsigned>(turn++) % HELD_KINDS); };
   for (int i = 0; i < static_cast<int>(overlaps.size()); i++)
@@ -121,7 +121,6 @@ std::vector<Placement> placements_of(const Case &c, std::span<const Overlap> ove
     placements.push_back({0, APART, Memory::guarded, {1, 1, 1}, next_held()});
   Placement &classed = placements.emplace_back(Placement{0, APART, Memory::guarded, {}, next_held()});
   classes_of_case(c.test, classed.classes);
-  return placements;
 }
 
 const Operand &passed(const Case &c, Overlap overlap, int i) {

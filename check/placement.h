@@ -66,7 +66,8 @@ void classes_of_case(int32_t test, uint8_t (&classes)[CLASSED_VECTORS]);
 // destination apart, each source at 8 mod 16 alone, every vector at
 // 8 mod 16, and every vector in its class of the case.  Runs take turns at
 // the destination's old contents, from the case number on.
-std::vector<Placement> placements_of(const Case &c, std::span<const Overlap> overlaps);
+// They go to runs, whose room is kept from case to case.
+void placements_of(const Case &c, std::span<const Overlap> overlaps, std::vector<Placement> &runs);
 
 // The operand that a run passes as operand i of the case: the first source
 // in place of the second one when they share a vector.

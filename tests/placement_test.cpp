@@ -171,7 +171,8 @@ TEST(Placement, EveryVectorInsideItsSlotAtItsEdgeInItsClass) {
       for (size_t i = 0; i < shape.operand_names.size(); i++)
         operands.push_back({shape.operand_names[i], limbs_of(limbs.data(), shape.operand_sizes[i])});
       const Case c = {&shape.routine, 0, operands, shape.dn, {}, {}};
-      const std::vector<Placement> placements = placements_of(c, shape.overlaps);
+      std::vector<Placement> placements;
+      placements_of(c, shape.overlaps, placements);
       // Each overlap in each memory, then the sources and every vector at
       // 8 mod 16, then every vector in its class.
       const size_t misaligned = source_count(c) + (source_count(c) > 1 || shape.routine.has_dst ? 1 : 0);
@@ -195,7 +196,8 @@ TEST(Placement, HeldContentsTakeTurnsFromTheCaseNumber) {
   const Operand operands[] = {{"ap", limbs_of(limbs, 4)}};
   const Overlap overlaps[] = {APART, {0, 0}};
   for (const int32_t test : {0, 1, 2, 7}) {
-    const std::vector<Placement> placements = placements_of({&routine, test, operands, 4, {}, {}}, overlaps);
+    std::vector<Placement> placements;
+    placements_of({&routine, test, operands, 4, {}, {}}, overlaps, placements);
     for (size_t i = 0; i < placements.size(); i++)
       EXPECT_EQ(static_cast<int>(placements[i].held), static_cast<int>((test + i) % HELD_KINDS));
   }
