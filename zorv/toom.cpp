@@ -1,7 +1,8 @@
-// Products of two limb vectors of equal length: a schoolbook base case,
-// Karatsuba, and Toom-Cook splittings into 3, 4 and 6 pieces.  Every method
-// multiplies its pieces through mul_n, which picks the method for the piece
-// size, so a large product recurses down to the schoolbook base case.
+// Products of two limb vectors of equal length: Karatsuba and Toom-Cook
+// splittings into 3, 4 and 6 pieces, above the schoolbook base case of
+// zorv/basecase.cpp.  Every method multiplies its pieces through mul_n,
+// which picks the method for the piece size, so a large product recurses
+// down to the base case.
 //
 // The Toom-Cook methods split each operand into K pieces of s limbs (the top
 // piece may be shorter), evaluate the two piece polynomials at 0 and at K - 1
@@ -109,15 +110,6 @@ void divexact_odd2(mp_ptr xp, mp_ptr yp, mp_size_t n, mp_limb_t d) {
   }
 }
 
-// ---- Schoolbook product ----
-
-// {rp, 2n} = {ap, n}·{bp, n} as n rows of the library's products by one
-// limb, which take the fastest path that the processor offers.
-void mul_basecase(mp_ptr rp, mp_srcptr ap, mp_srcptr bp, mp_size_t n) {
-  rp[n] = __zorvn_mul_1(rp, ap, n, bp[0]);
-  for (mp_size_t j = 1; j < n; j++) rp[n + j] = __zorvn_addmul_1(rp + j, ap, n, bp[j]);
-}
-
 // ---- Methods ----
 
 // A multiplication method: the number of pieces it splits each operand into,
@@ -167,7 +159,7 @@ void mul_n(mp_ptr rp, mp_srcptr ap, mp_srcptr bp, mp_size_t n, mp_ptr tp) {
 mp_size_t no_itch(const Method &, mp_size_t) { return 0; }
 
 void basecase(const Method &, mp_ptr rp, mp_srcptr ap, mp_srcptr bp, mp_size_t n, mp_ptr) {
-  mul_basecase(rp, ap, bp, n);
+  zorv::mul_basecase(rp, ap, bp, n);
 }
 
 // ---- Karatsuba ----
