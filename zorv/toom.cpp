@@ -445,9 +445,14 @@ const Method &method_for(mp_size_t n) {
   return TOOM6;
 }
 
+// Scratch of up to this many limbs (8 KiB) comes from the stack: short
+// products would otherwise spend a good part of their time in malloc.
+constexpr mp_size_t STACK_SCRATCH_LIMBS = 1024;
+
 // The exported routines: one step of the named method (when the operands are
 // long enough to split), then mul_n for the pieces.  The scratch that callers
-// pass is not used: the recursion takes its own from the heap.
+// pass is not used: the recursion takes its own, from the stack when it is
+// short and from the heap otherwise.
 void top_level(const Method &named, mp_ptr pp, mp_srcptr ap, mp_size_t an, mp_srcptr bp, mp_size_t bn) {
   ZORV_ASSERT(an == bn);
   ZORV_ASSERT(an >= 0);
@@ -455,8 +460,12 @@ void top_level(const Method &named, mp_ptr pp, mp_srcptr ap, mp_size_t an, mp_sr
   if (n == 0) return;
   const Method &method = toom_fits(n, named.pieces) ? named : method_for(n);
   const mp_size_t itch = method.itch(method, n);
-  mp_ptr tp =
-      itch > 0 ? static_cast<mp_ptr>(zorv::heap_allocate(static_cast<size_t>(itch) * sizeof(mp_limb_t))) : nullptr;
+  if (itch <= STACK_SCRATCH_LIMBS) {
+    mp_limb_t scratch[STACK_SCRATCH_LIMBS];
+    method.multiply(method, pp, ap, bp, n, scratch);
+    return;
+  }
+  mp_ptr tp = static_cast<mp_ptr>(zorv::heap_allocate(static_cast<size_t>(itch) * sizeof(mp_limb_t)));
   method.multiply(method, pp, ap, bp, n, tp);
   std::free(tp);
 }
