@@ -9,12 +9,17 @@
 #     SOURCE is not given) and installs it.  <routine> is the exported
 #     __zorvn_<routine>, defined in zorv/<stem>.cpp; each <fault> is a source
 #     tests/faults/<fault>.cpp that defines the routine with a deliberate
-#     fault, which the check must catch.
+#     fault, which the check must catch.  A fault may instead replace a
+#     function inside the library that the routine calls, named in a line of
+#     its source "// Replaces: <function> in zorv/<stem>.cpp" (the function
+#     by its name without namespace; the source defines it in the library's
+#     namespace).
 #
 # What it records, in global properties:
 #   ZORV_CHECKED_ROUTINES         the routines, in the order of the calls
 #   ZORV_CHECKED_FAULTS           every fault of every routine
-#   ZORV_FAULT_<fault>_ROUTINE    the routine that <fault> replaces
+#   ZORV_FAULT_<fault>_ROUTINE    the routine whose check must catch <fault>
+#   ZORV_FAULT_<fault>_FUNCTION   the function that <fault> replaces
 #   ZORV_FAULT_<fault>_STEM       the stem of the source that defines it
 #   ZORV_CHECK_PROGRAMS           the check programs (to install them)
 
@@ -32,9 +37,22 @@ function(zorv_checked_routine routine)
   set_property(GLOBAL APPEND PROPERTY ZORV_CHECK_PROGRAMS check-${routine})
   set_property(GLOBAL APPEND PROPERTY ZORV_CHECKED_ROUTINES ${routine})
   foreach(fault ${ARG_FAULTS})
+    set(function __zorvn_${routine})
+    set(stem ${ARG_STEM})
+    set(source ${PROJECT_SOURCE_DIR}/tests/faults/${fault}.cpp)
+    set_property(DIRECTORY ${PROJECT_SOURCE_DIR} APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${source})
+    file(STRINGS ${source} replaces REGEX "^// Replaces: ")
+    if(replaces)
+      if(NOT replaces MATCHES "^// Replaces: ([A-Za-z_][A-Za-z_0-9]*) in zorv/([a-z_0-9]+)\\.cpp$")
+        message(FATAL_ERROR "${source}: expected '// Replaces: <function> in zorv/<stem>.cpp', not '${replaces}'")
+      endif()
+      set(function ${CMAKE_MATCH_1})
+      set(stem ${CMAKE_MATCH_2})
+    endif()
     set_property(GLOBAL APPEND PROPERTY ZORV_CHECKED_FAULTS ${fault})
     set_property(GLOBAL PROPERTY ZORV_FAULT_${fault}_ROUTINE ${routine})
-    set_property(GLOBAL PROPERTY ZORV_FAULT_${fault}_STEM ${ARG_STEM})
+    set_property(GLOBAL PROPERTY ZORV_FAULT_${fault}_FUNCTION ${function})
+    set_property(GLOBAL PROPERTY ZORV_FAULT_${fault}_STEM ${stem})
   endforeach()
 endfunction()
 
