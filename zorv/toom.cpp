@@ -29,9 +29,9 @@ namespace {
 using zorv::u128;
 
 // mul_n uses Karatsuba and the 6-way splitting from the sizes of tuning.h.
-// The 3- and 4-way splittings were never faster than the better of these two
-// at any size, so mul_n does not use them; they serve the exported routines
-// of their names.
+// The 3- and 4-way splittings are no faster than the better of these two by
+// more than a few percent at any size (bench/tune measures that too), so
+// mul_n does not use them; they serve the exported routines of their names.
 using zorv::KARATSUBA_THRESHOLD;
 using zorv::TOOM6_THRESHOLD;
 
@@ -289,7 +289,9 @@ constexpr int MAX_PIECES = 6;
 constexpr mp_size_t piece_size(mp_size_t n, int pieces) { return (n + pieces - 1) / pieces; }
 constexpr bool toom_fits(mp_size_t n, int pieces) { return n > (pieces - 1) * (pieces - 1); }
 
+#ifndef ZORV_TUNE
 static_assert(toom_fits(KARATSUBA_THRESHOLD, 2) && toom_fits(TOOM6_THRESHOLD, 6));
+#endif
 
 // {vp, s + 1} = the sum of count pieces of s limbs, each times its own power
 // of two, accumulated column by column.  (A multiplication by the power is

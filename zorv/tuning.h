@@ -8,11 +8,16 @@
 
 namespace zorv {
 
+#ifndef ZORV_TUNE
 // Operand sizes, in limbs, from which the products use Karatsuba and the
-// 6-way Toom-Cook splitting, measured on x86-64; below the first they use
-// schoolbook rows.
+// 6-way Toom-Cook splitting; below the first they use the schoolbook base
+// case.
 constexpr mp_size_t KARATSUBA_THRESHOLD = 22;
 constexpr mp_size_t TOOM6_THRESHOLD = 250;
+#else
+// bench/tune builds the products with thresholds that it sets as it measures.
+extern mp_size_t KARATSUBA_THRESHOLD, TOOM6_THRESHOLD;
+#endif
 
 }  // namespace zorv
 
