@@ -12,7 +12,7 @@
 // the first size at which it is faster there and at the next two sizes
 // timed.  Then the 3- and 4-way splittings, which the library leaves out,
 // are raced against the methods chosen, and the program reports by how much
-// at best either would have been faster.
+// at best either would have been faster at three sizes in a row.
 //
 // Every time is the fastest of 21 runs, the two methods taking turns so that
 // other load on the machine falls on both alike; each run repeats the
@@ -133,8 +133,9 @@ mp_size_t crossover(const Method &current, const Method &candidate, mp_size_t fr
   return 0;
 }
 
-// The largest gain of candidate over the methods chosen, from its smallest
-// size to most: (chosen time) / (its time) - 1, and where.
+// The largest gain of candidate over the methods chosen that holds at three
+// sizes in a row, from its smallest size to most: (chosen time) / (its
+// time) - 1, the least of the three, and the first of the sizes.
 struct Gain {
   double ratio;
   mp_size_t size;
@@ -142,13 +143,18 @@ struct Gain {
 
 Gain best_gain(const Method &candidate, mp_size_t most, bool verbose, std::mt19937_64 &random) {
   if (verbose) print_header("chosen", candidate.name);
-  Gain best{-1, 0};
+  std::vector<Gain> gains;
   for (mp_size_t n = std::max(zorv::KARATSUBA_THRESHOLD, candidate.least); n <= most; n = next_size(n)) {
     const Method &chosen = n < zorv::TOOM6_THRESHOLD ? KARATSUBA : TOOM6;
     const Times times = race(chosen, candidate, n, random);
     if (verbose) print_times(n, times);
-    const double ratio = times.first / times.second - 1;
-    if (ratio > best.ratio) best = {ratio, n};
+    gains.push_back({times.first / times.second - 1, n});
+  }
+  Gain best{-1, 0};
+  for (size_t i = 0; i + WINS_TO_TAKE_OVER <= gains.size(); i++) {
+    double held = gains[i].ratio;
+    for (int k = 1; k < WINS_TO_TAKE_OVER; k++) held = std::min(held, gains[i + k].ratio);
+    if (held > best.ratio) best = {held, gains[i].size};
   }
   return best;
 }
@@ -188,7 +194,7 @@ int main(int argc, char **argv) {
   std::printf("// bench/tune on an %s:\n", processor_name().c_str());
   std::printf("constexpr mp_size_t KARATSUBA_THRESHOLD = %d;\n", zorv::KARATSUBA_THRESHOLD);
   std::printf("constexpr mp_size_t TOOM6_THRESHOLD = %d;\n", zorv::TOOM6_THRESHOLD);
-  std::printf("// The 3-way splitting at best %.1f%% faster (at %d limbs), the 4-way %.1f%% (at %d limbs).\n",
+  std::printf("// The 3-way splitting at best %.1f%% faster (from %d limbs), the 4-way %.1f%% (from %d limbs).\n",
               100 * gain3.ratio, gain3.size, 100 * gain4.ratio, gain4.size);
   return 0;
 }
