@@ -72,10 +72,12 @@ void mul_basecase_portable(mp_ptr rp, mp_srcptr ap, mp_srcptr bp, mp_size_t n) {
 // product but make each step wait for the one before.
 //
 // The steps of a pass go in pairs, C moving from the x registers to the y
-// registers and back, with the multipliers v0..v3 in registers where the
-// compiler has them to spare and in memory otherwise.  a and r point past
-// the ends of the operand and of the row, and i counts from -n up to 0, so
-// one addition steps both.  An odd n enters the loop at its second step.
+// registers and back, with the multipliers in registers where the compiler
+// has them to spare, and for four rows in memory: with a, r and i, a pass of
+// four rows takes 14 registers, all that a build that keeps a frame pointer
+// has.  a and r point past the ends of the operand and of the row, and i
+// counts from -n up to 0, so one addition steps both.  An odd n enters the
+// loop at its second step.
 
 // clang-format off
 #define ZORV_LIMB(base, offset) offset "(%[" base "],%[i],8)"
@@ -180,8 +182,12 @@ __attribute__((target("bmi2"))) void mul_3_rows_mulx(mp_ptr rp, mp_srcptr ap, mp
 }
 
 // {rp, n + 4} = {ap, n}·{vp, 4}, plus {rp, n} when accumulate.
+// Outside AddressSanitizer, which would keep the locals that the asm reads
+// in memory of its own, through one more register than there is: the asm's
+// accesses are not checked either way.
 template <bool accumulate>
-__attribute__((target("bmi2"))) void rows_4_mulx(mp_ptr rp, mp_srcptr ap, mp_size_t n, mp_srcptr vp) {
+__attribute__((target("bmi2"), no_sanitize("address"))) void rows_4_mulx(mp_ptr rp, mp_srcptr ap, mp_size_t n,
+                                                                         mp_srcptr vp) {
   mp_srcptr a = ap + n;
   mp_ptr r = rp + n;
   int64_t i = -int64_t{n};
@@ -192,13 +198,13 @@ __attribute__((target("bmi2"))) void rows_4_mulx(mp_ptr rp, mp_srcptr ap, mp_siz
         ZORV_PASS(4, 3, ZORV_ADD_ROW("0"), ZORV_ADD_ROW("8"), "adc", ZORV_ZERO4("x"), ZORV_ZERO4("y"), ZORV_STORE4)
         : [i] "+&r"(i), [x0] "=&r"(x0), [x1] "=&r"(x1), [x2] "=&r"(x2), [x3] "=&r"(x3), [y0] "=&r"(y0), [y1] "=&r"(y1),
           [y2] "=&r"(y2), [y3] "=&r"(y3), [l0] "=&r"(l0), [l1] "=&r"(l1)
-        : [a] "r"(a), [r] "r"(r), [v0] "rm"(v0), [v1] "rm"(v1), [v2] "rm"(v2), [v3] "rm"(v3)
+        : [a] "r"(a), [r] "r"(r), [v0] "m"(v0), [v1] "m"(v1), [v2] "m"(v2), [v3] "m"(v3)
         : "rdx", "cc", "memory");
   } else {
     __asm__ volatile(ZORV_PASS(4, 3, "", "", "add", ZORV_ZERO4("x"), ZORV_ZERO4("y"), ZORV_STORE4)
                      : [i] "+&r"(i), [x0] "=&r"(x0), [x1] "=&r"(x1), [x2] "=&r"(x2), [x3] "=&r"(x3), [y0] "=&r"(y0),
                        [y1] "=&r"(y1), [y2] "=&r"(y2), [y3] "=&r"(y3), [l0] "=&r"(l0), [l1] "=&r"(l1)
-                     : [a] "r"(a), [r] "r"(r), [v0] "rm"(v0), [v1] "rm"(v1), [v2] "rm"(v2), [v3] "rm"(v3)
+                     : [a] "r"(a), [r] "r"(r), [v0] "m"(v0), [v1] "m"(v1), [v2] "m"(v2), [v3] "m"(v3)
                      : "rdx", "cc", "memory");
   }
 }
