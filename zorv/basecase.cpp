@@ -5,7 +5,8 @@
 // group adds {ap, n}·{bp + j, k} to the product so far, so that the operand
 // and the product are read n/4 times rather than n times.  The first group
 // has n mod 4 rows (four when 4 divides n) and writes its limbs without
-// adding; the others have four.
+// adding; the others have four.  A product of up to four limbs is that one
+// pass, which runs as straight-line code.
 //
 // A pass keeps the part of its sum that has moved above the current limb as
 // a carry C of k limbs.  At limb i with V = {bp + j, k} the sum
@@ -44,7 +45,19 @@ void rows_portable(mp_ptr rp, mp_srcptr ap, mp_size_t n, mp_srcptr vp) {
   for (int j = 0; j < k; j++) rp[n + j] = carry[j];
 }
 
+// {rp, 2n} = {ap, n}·{bp, n} for a fixed n of 1 or 2: the one pass of the
+// product, which the compiler unrolls into straight-line code.  (For 3 and
+// 4 limbs its straight-line code is slower than the pass's loop.)
+template <int n>
+void mul_straight_portable(mp_ptr rp, mp_srcptr ap, mp_srcptr bp) {
+  rows_portable<n, false>(rp, ap, n, bp);
+}
+
 void mul_basecase_portable(mp_ptr rp, mp_srcptr ap, mp_srcptr bp, mp_size_t n) {
+  switch (n) {
+    case 1: return mul_straight_portable<1>(rp, ap, bp);
+    case 2: return mul_straight_portable<2>(rp, ap, bp);
+  }
   const int first = first_group(n);
   switch (first) {
     case 1: rows_portable<1, false>(rp, ap, n, bp); break;
@@ -81,29 +94,35 @@ void mul_basecase_portable(mp_ptr rp, mp_srcptr ap, mp_srcptr bp, mp_size_t n) {
 
 // clang-format off
 #define ZORV_LIMB(base, offset) offset "(%[" base "],%[i],8)"
-// The first chain: a_i·V, plus r_i where ADD is ZORV_ADD_ROW(offset).  The
-// first product's low limb goes to l0 and its high limb to N0; the low limb
-// of each later product, in l1, is added to the high limb below it, with op0
-// for the first of these additions (adc after ADD, add without it).
-#define ZORV_ADD_ROW(offset) "add " ZORV_LIMB("r", offset) ", %[l0]\n\t"
-#define ZORV_PRODUCTS2(offset, N, ADD, op0)                                     \
-  "mov " ZORV_LIMB("a", offset) ", %%rdx\n\t"                                    \
+// The first chain: a_i·V (a_i at address A), plus r_i (at R) where ADD is
+// ZORV_ADD_ROW(R).  The first product's low limb goes to l0 and its high
+// limb to N0; the low limb of each later product, in l1, is added to the
+// high limb below it, with op0 for the first of these additions (adc after
+// ADD, add without it).
+#define ZORV_ADD_ROW(R) "add " R ", %[l0]\n\t"
+#define ZORV_PRODUCTS2(A, N, ADD, op0)                                          \
+  "mov " A ", %%rdx\n\t"                                                        \
   "mulx %[v0], %[l0], %[" N "0]\n\t" ADD                                        \
   "mulx %[v1], %[l1], %[" N "1]\n\t" op0 " %[l1], %[" N "0]\n\t"
-#define ZORV_PRODUCTS3(offset, N, ADD, op0) ZORV_PRODUCTS2(offset, N, ADD, op0) \
+#define ZORV_PRODUCTS3(A, N, ADD, op0) ZORV_PRODUCTS2(A, N, ADD, op0)           \
   "mulx %[v2], %[l1], %[" N "2]\n\t" "adc %[l1], %[" N "1]\n\t"
-#define ZORV_PRODUCTS4(offset, N, ADD, op0) ZORV_PRODUCTS3(offset, N, ADD, op0) \
+#define ZORV_PRODUCTS4(A, N, ADD, op0) ZORV_PRODUCTS3(A, N, ADD, op0)           \
   "mulx %[v3], %[l1], %[" N "3]\n\t" "adc %[l1], %[" N "2]\n\t"
-// The second chain: C, in P, added, and the result limb stored.
-#define ZORV_SUM2(offset, P, N)                                                 \
-  "add %[" P "0], %[l0]\n\t" "mov %[l0], " ZORV_LIMB("r", offset) "\n\t"         \
+// The second chain: C, in P, added, and the result limb stored at R.
+#define ZORV_SUM2(R, P, N)                                                      \
+  "add %[" P "0], %[l0]\n\t" "mov %[l0], " R "\n\t"                              \
   "adc %[" P "1], %[" N "0]\n\t"
-#define ZORV_SUM3(offset, P, N) ZORV_SUM2(offset, P, N) "adc %[" P "2], %[" N "1]\n\t"
-#define ZORV_SUM4(offset, P, N) ZORV_SUM3(offset, P, N) "adc %[" P "3], %[" N "2]\n\t"
+#define ZORV_SUM3(R, P, N) ZORV_SUM2(R, P, N) "adc %[" P "2], %[" N "1]\n\t"
+#define ZORV_SUM4(R, P, N) ZORV_SUM3(R, P, N) "adc %[" P "3], %[" N "2]\n\t"
 // One step of k rows, whose top limb is N<top>: each chain ends there.
-#define ZORV_STEP(k, top, offset, P, N, ADD, op0)                               \
-  ZORV_PRODUCTS##k(offset, N, ADD, op0) "adc $0, %[" N #top "]\n\t"              \
-  ZORV_SUM##k(offset, P, N) "adc $0, %[" N #top "]\n\t"
+#define ZORV_STEP(k, top, A, R, P, N, ADD, op0)                                 \
+  ZORV_PRODUCTS##k(A, N, ADD, op0) "adc $0, %[" N #top "]\n\t"                   \
+  ZORV_SUM##k(R, P, N) "adc $0, %[" N #top "]\n\t"
+// The first step of a pass that adds no row, where C is 0: the product's
+// low limb is the result, the rest the next C.
+#define ZORV_FIRST_STEP(k, top, A, R, N)                                        \
+  ZORV_PRODUCTS##k(A, N, "", "add") "adc $0, %[" N #top "]\n\t"                  \
+  "mov %[l0], " R "\n\t"
 // A pass of k rows: C starts at 0 in the x registers (in y for an odd n,
 // which enters at the second step), the steps move it to y and back, and
 // the last C goes above the row.
@@ -116,8 +135,8 @@ void mul_basecase_portable(mp_ptr rp, mp_srcptr ap, mp_srcptr bp, mp_size_t n) {
   ZERO_Y                                                                        \
   "dec %[i]\n\t"                                                                \
   "jmp 3f\n"                                                                    \
-  "2:\n\t" ZORV_STEP(k, top, "0", "x", "y", ADD0, op0)                          \
-  "3:\n\t" ZORV_STEP(k, top, "8", "y", "x", ADD8, op0)                          \
+  "2:\n\t" ZORV_STEP(k, top, ZORV_LIMB("a", "0"), ZORV_LIMB("r", "0"), "x", "y", ADD0, op0) \
+  "3:\n\t" ZORV_STEP(k, top, ZORV_LIMB("a", "8"), ZORV_LIMB("r", "8"), "y", "x", ADD8, op0) \
   "add $2, %[i]\n\t"                                                            \
   "jnz 2b\n\t"                                                                  \
   STORE_X
@@ -194,12 +213,12 @@ __attribute__((target("bmi2"), no_sanitize("address"))) void rows_4_mulx(mp_ptr 
   const mp_limb_t v0 = vp[0], v1 = vp[1], v2 = vp[2], v3 = vp[3];
   mp_limb_t x0, x1, x2, x3, y0, y1, y2, y3, l0, l1;
   if constexpr (accumulate) {
-    __asm__ volatile(
-        ZORV_PASS(4, 3, ZORV_ADD_ROW("0"), ZORV_ADD_ROW("8"), "adc", ZORV_ZERO4("x"), ZORV_ZERO4("y"), ZORV_STORE4)
-        : [i] "+&r"(i), [x0] "=&r"(x0), [x1] "=&r"(x1), [x2] "=&r"(x2), [x3] "=&r"(x3), [y0] "=&r"(y0), [y1] "=&r"(y1),
-          [y2] "=&r"(y2), [y3] "=&r"(y3), [l0] "=&r"(l0), [l1] "=&r"(l1)
-        : [a] "r"(a), [r] "r"(r), [v0] "m"(v0), [v1] "m"(v1), [v2] "m"(v2), [v3] "m"(v3)
-        : "rdx", "cc", "memory");
+    __asm__ volatile(ZORV_PASS(4, 3, ZORV_ADD_ROW(ZORV_LIMB("r", "0")), ZORV_ADD_ROW(ZORV_LIMB("r", "8")), "adc",
+                               ZORV_ZERO4("x"), ZORV_ZERO4("y"), ZORV_STORE4)
+                     : [i] "+&r"(i), [x0] "=&r"(x0), [x1] "=&r"(x1), [x2] "=&r"(x2), [x3] "=&r"(x3), [y0] "=&r"(y0),
+                       [y1] "=&r"(y1), [y2] "=&r"(y2), [y3] "=&r"(y3), [l0] "=&r"(l0), [l1] "=&r"(l1)
+                     : [a] "r"(a), [r] "r"(r), [v0] "m"(v0), [v1] "m"(v1), [v2] "m"(v2), [v3] "m"(v3)
+                     : "rdx", "cc", "memory");
   } else {
     __asm__ volatile(ZORV_PASS(4, 3, "", "", "add", ZORV_ZERO4("x"), ZORV_ZERO4("y"), ZORV_STORE4)
                      : [i] "+&r"(i), [x0] "=&r"(x0), [x1] "=&r"(x1), [x2] "=&r"(x2), [x3] "=&r"(x3), [y0] "=&r"(y0),
@@ -209,6 +228,42 @@ __attribute__((target("bmi2"), no_sanitize("address"))) void rows_4_mulx(mp_ptr 
   }
 }
 
+// {rp, 6} = {ap, 3}·{bp, 3} and {rp, 8} = {ap, 4}·{bp, 4}: the one pass of
+// such a product in straight-line code, which saves the loop and the
+// zeroing of C, and adds nothing in the first step.
+__attribute__((target("bmi2"), noinline)) void mul_3x3_mulx(mp_ptr rp, mp_srcptr ap, mp_srcptr bp) {
+  mp_limb_t x0, x1, x2, y0, y1, y2, l0, l1;
+  __asm__ volatile(ZORV_FIRST_STEP(3, 2, "(%[a])", "(%[r])", "x")
+                       ZORV_STEP(3, 2, "8(%[a])", "8(%[r])", "x", "y", "", "add")
+                           ZORV_STEP(3, 2, "16(%[a])", "16(%[r])", "y", "x", "", "add")
+                   "mov %[x0], 24(%[r])\n\t"
+                   "mov %[x1], 32(%[r])\n\t"
+                   "mov %[x2], 40(%[r])\n\t"
+                   : [x0] "=&r"(x0), [x1] "=&r"(x1), [x2] "=&r"(x2), [y0] "=&r"(y0), [y1] "=&r"(y1), [y2] "=&r"(y2),
+                     [l0] "=&r"(l0), [l1] "=&r"(l1)
+                   : [a] "r"(ap), [r] "r"(rp), [v0] "m"(bp[0]), [v1] "m"(bp[1]), [v2] "m"(bp[2])
+                   : "rdx", "cc", "memory");
+}
+
+// (As for rows_4_mulx, outside AddressSanitizer.)
+__attribute__((target("bmi2"), noinline, no_sanitize("address"))) void mul_4x4_mulx(mp_ptr rp, mp_srcptr ap,
+                                                                                    mp_srcptr bp) {
+  const mp_limb_t v0 = bp[0], v1 = bp[1], v2 = bp[2], v3 = bp[3];
+  mp_limb_t x0, x1, x2, x3, y0, y1, y2, y3, l0, l1;
+  __asm__ volatile(ZORV_FIRST_STEP(4, 3, "(%[a])", "(%[r])", "x")
+                       ZORV_STEP(4, 3, "8(%[a])", "8(%[r])", "x", "y", "", "add")
+                           ZORV_STEP(4, 3, "16(%[a])", "16(%[r])", "y", "x", "", "add")
+                               ZORV_STEP(4, 3, "24(%[a])", "24(%[r])", "x", "y", "", "add")
+                   "mov %[y0], 32(%[r])\n\t"
+                   "mov %[y1], 40(%[r])\n\t"
+                   "mov %[y2], 48(%[r])\n\t"
+                   "mov %[y3], 56(%[r])\n\t"
+                   : [x0] "=&r"(x0), [x1] "=&r"(x1), [x2] "=&r"(x2), [x3] "=&r"(x3), [y0] "=&r"(y0), [y1] "=&r"(y1),
+                     [y2] "=&r"(y2), [y3] "=&r"(y3), [l0] "=&r"(l0), [l1] "=&r"(l1)
+                   : [a] "r"(ap), [r] "r"(rp), [v0] "m"(v0), [v1] "m"(v1), [v2] "m"(v2), [v3] "m"(v3)
+                   : "rdx", "cc", "memory");
+}
+
 #undef ZORV_STORE4
 #undef ZORV_STORE3
 #undef ZORV_STORE2
@@ -216,6 +271,7 @@ __attribute__((target("bmi2"), no_sanitize("address"))) void rows_4_mulx(mp_ptr 
 #undef ZORV_ZERO3
 #undef ZORV_ZERO2
 #undef ZORV_PASS
+#undef ZORV_FIRST_STEP
 #undef ZORV_STEP
 #undef ZORV_SUM4
 #undef ZORV_SUM3
@@ -226,7 +282,8 @@ __attribute__((target("bmi2"), no_sanitize("address"))) void rows_4_mulx(mp_ptr 
 #undef ZORV_ADD_ROW
 #undef ZORV_LIMB
 
-__attribute__((target("bmi2"))) void mul_basecase_mulx(mp_ptr rp, mp_srcptr ap, mp_srcptr bp, mp_size_t n) {
+// n > 4: the first group of rows, then the passes of four.
+__attribute__((target("bmi2"), noinline)) void mul_passes_mulx(mp_ptr rp, mp_srcptr ap, mp_srcptr bp, mp_size_t n) {
   const int first = first_group(n);
   switch (first) {
     case 1: mul_1_row_mulx(rp, ap, n, bp); break;
@@ -235,6 +292,18 @@ __attribute__((target("bmi2"))) void mul_basecase_mulx(mp_ptr rp, mp_srcptr ap, 
     default: rows_4_mulx<false>(rp, ap, n, bp); break;
   }
   for (mp_size_t j = first; j < n; j += GROUP) rows_4_mulx<true>(rp + j, ap, n, bp + j);
+}
+
+// Up to four limbs in straight-line code; the rest out of line, so that the
+// shortest products save none of the registers that the passes need.
+__attribute__((target("bmi2"))) void mul_basecase_mulx(mp_ptr rp, mp_srcptr ap, mp_srcptr bp, mp_size_t n) {
+  switch (n) {
+    case 1: return mul_straight_portable<1>(rp, ap, bp);
+    case 2: return mul_straight_portable<2>(rp, ap, bp);
+    case 3: return mul_3x3_mulx(rp, ap, bp);
+    case 4: return mul_4x4_mulx(rp, ap, bp);
+    default: return mul_passes_mulx(rp, ap, bp, n);
+  }
 }
 
 // Chosen when the library loads.  It needs BMI2 alone, but the library's
