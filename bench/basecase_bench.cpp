@@ -32,6 +32,8 @@ void run_product(benchmark::State &state, Product product) {
   state.counters["cycles_per_limb_product"] = measure::cycles_per(state, static_cast<double>(n) * n, hz);
 }
 
+const int64_t SIZES[] = {1, 2, 3, 4, 5, 6, 7, 8, 12, 16, 24, 32, 48, 64};
+
 void register_all() {
   const struct {
     const char *name;
@@ -39,18 +41,10 @@ void register_all() {
   } products[] = {{"mul_basecase", zorv::mul_basecase}, {"rows_of_mul_1", rows_of_mul_1}};
   for (const auto &product : products) {
     auto *b = benchmark::RegisterBenchmark(product.name, run_product, product.product);
-    for (int64_t n : {1, 2, 3, 4, 5, 6, 7, 8, 12, 16, 24, 32, 48, 64}) b->Arg(n);
-    b->ComputeStatistics("min", measure::minimum);
+    measure::at_sizes(b, SIZES);
   }
 }
 
 }  // namespace
 
-int main(int argc, char **argv) {
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  register_all();
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
+int main(int argc, char **argv) { return measure::run(argc, argv, register_all); }

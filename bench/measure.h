@@ -1,5 +1,5 @@
 // What the benchmarks share: the core clock, for those that report core
-// cycles, and the "min" statistic of repeated runs.  The guest this runs on
+// cycles, the "min" statistic of repeated runs, and their main function.  The guest this runs on
 // may have no cycle counter, so the clock is measured: a chain of dependent
 // additions, one cycle each, timed on the thread's CPU clock, the fastest of
 // several runs.  Measure it right before each benchmark, since the clock
@@ -56,6 +56,25 @@ inline benchmark::Counter cycles_per(benchmark::State &state, double units, doub
 // The fastest of repeated runs, as the "min" statistic that bench/compare
 // and bench/plot read.
 inline double minimum(const std::vector<double> &v) { return *std::min_element(v.begin(), v.end()); }
+
+// Benchmark b at each of the sizes, with the "min" statistic.
+template <typename Sizes>
+void at_sizes(benchmark::internal::Benchmark *b, const Sizes &sizes) {
+  for (int64_t n : sizes) b->Arg(n);
+  b->ComputeStatistics("min", minimum);
+}
+
+// The main function of a benchmark program whose benchmarks register_all
+// registers: the command line's options, then every benchmark, shown by
+// the display reporter where one is given and by the console's otherwise.
+inline int run(int argc, char **argv, void (*register_all)(), benchmark::BenchmarkReporter *display = nullptr) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  register_all();
+  benchmark::RunSpecifiedBenchmarks(display);
+  benchmark::Shutdown();
+  return 0;
+}
 
 }  // namespace measure
 

@@ -139,23 +139,16 @@ class RatioReporter : public benchmark::ConsoleReporter {
 
 void register_all() {
   auto *bn_mul = benchmark::RegisterBenchmark("BN_mul", BM_BN_mul);
-  for (int64_t n : SIZES) bn_mul->Arg(n);
-  bn_mul->ComputeStatistics("min", measure::minimum);
+  measure::at_sizes(bn_mul, SIZES);
   for (const Routine &routine : ROUTINES) {
     auto *b = benchmark::RegisterBenchmark(routine.name, BM_toom, routine.mul);
-    for (int64_t n : SIZES) b->Arg(n);
-    b->ComputeStatistics("min", measure::minimum);
+    measure::at_sizes(b, SIZES);
   }
 }
 
 }  // namespace
 
 int main(int argc, char **argv) {
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  register_all();
   RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  benchmark::Shutdown();
-  return 0;
+  return measure::run(argc, argv, register_all, &reporter);
 }

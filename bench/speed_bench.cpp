@@ -110,18 +110,10 @@ const int64_t LINEAR_SIZES[] = {1,  2,  3,  4,  5,  6,  7,   8,   9,   12,  15, 
 void register_all() {
   for (const Linear &routine : LINEAR) {
     auto *b = benchmark::RegisterBenchmark(routine.name, run_linear, routine.call, routine.limit);
-    for (int64_t n : LINEAR_SIZES) b->Arg(n);
-    b->ComputeStatistics("min", measure::minimum);
+    measure::at_sizes(b, LINEAR_SIZES);
   }
 }
 
 }  // namespace
 
-int main(int argc, char **argv) {
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  register_all();
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
+int main(int argc, char **argv) { return measure::run(argc, argv, register_all); }
