@@ -1,56 +1,23 @@
 // The speed of the library's checked linear limb routines, in core cycles
-// per limb (the products are timed by toom_bench).
+// per limb (the products are timed by toom_bench and openssl_bench).
 //
-// The guest this runs on may have no cycle counter, so the program measures
-// the core clock itself, right before each benchmark, since the clock moves
-// with the load on the machine: a chain of dependent additions, one cycle
-// each, timed on the thread's CPU clock, the fastest of several runs.  Each
-// linear routine's counter "cycles_per_limb" is then its CPU time per call
-// times that clock over the size, and "limit_cycles_per_limb" is what
-// the core can do at best (0 where no limit is stated), which bench/plot
-// draws as a line.  Every figure is of one process, so run the program with
-// --benchmark_repetitions and read the "min" rows (bench/compare and
-// bench/plot do).
+// The program measures the core clock right before each benchmark
+// (bench/measure.h).  Each linear routine's counter "cycles_per_limb" is
+// then its CPU time per call times that clock over the size, and
+// "limit_cycles_per_limb" is what the core can do at best (0 where no limit
+// is stated), which bench/plot draws as a line.  Every figure is of one
+// process, so run the program with --benchmark_repetitions and read the
+// "min" rows (bench/compare and bench/plot do).
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
 #include <cstdint>
 #include <cstring>
-#include <ctime>
 #include <vector>
 
+#include "bench/measure.h"
 #include "zorv.h"
 
 namespace {
-
-// The thread's CPU time in seconds, the clock Google Benchmark's rates use.
-double thread_seconds() {
-  timespec now;
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-  return static_cast<double>(now.tv_sec) + 1e-9 * static_cast<double>(now.tv_nsec);
-}
-
-// Core cycles per second: 2^20 additions, each waiting for the one before.
-// The empty asm makes the compiler keep every addition and in that order.
-double core_hz() {
-  constexpr int64_t ADDS = int64_t{1} << 20;
-  double fastest = 1e9;
-  for (int run = 0; run < 15; run++) {
-    uint64_t chain = static_cast<uint64_t>(run), step = 1;
-    __asm__ volatile("" : "+r"(step));
-    const double start = thread_seconds();
-    for (int64_t i = 0; i < ADDS; i += 8) {
-#pragma GCC unroll 8
-      for (int k = 0; k < 8; k++) {
-        chain += step;
-        __asm__ volatile("" : "+r"(chain));
-      }
-    }
-    fastest = std::min(fastest, thread_seconds() - start);
-    benchmark::DoNotOptimize(chain);
-  }
-  return static_cast<double>(ADDS) / fastest;
-}
 
 // Operands of n limbs: two random sources, a random destination (which
 // addmul_1 reads) and zero limbs, which zero_p reads to the end.
@@ -83,15 +50,12 @@ void run_linear(benchmark::State &state, Call call, double limit) {
   const auto n = static_cast<mp_size_t>(state.range(0));
   Operands ops = random_operands(n);
   const mp_limb_t x = random_limb() >> 1, y = random_limb() >> 1;
-  const double hz = core_hz();
+  const double hz = measure::core_hz();
   for (auto _ : state) {
     benchmark::DoNotOptimize(call(ops, n, x, y));
     benchmark::ClobberMemory();
   }
-  // CPU seconds per (iterations·n / Hz) is cycles per limb.
-  state.counters["cycles_per_limb"] =
-      benchmark::Counter(static_cast<double>(state.iterations()) * static_cast<double>(n) / hz,
-                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  state.counters["cycles_per_limb"] = measure::cycles_per(state, static_cast<double>(n), hz);
   state.counters["limit_cycles_per_limb"] = limit;
   state.counters["core_ghz"] = hz * 1e-9;
 }
@@ -143,24 +107,13 @@ const Linear LINEAR[] = {
 const int64_t LINEAR_SIZES[] = {1,  2,  3,  4,  5,  6,  7,   8,   9,   12,  15,  16,  17,
                                 24, 31, 32, 33, 48, 64, 100, 128, 250, 256, 500, 512, 1000};
 
-// The "min" of each repeated run, which bench/compare and bench/plot read.
-double minimum(const std::vector<double> &v) { return *std::min_element(v.begin(), v.end()); }
-
 void register_all() {
   for (const Linear &routine : LINEAR) {
     auto *b = benchmark::RegisterBenchmark(routine.name, run_linear, routine.call, routine.limit);
-    for (int64_t n : LINEAR_SIZES) b->Arg(n);
-    b->ComputeStatistics("min", minimum);
+    measure::at_sizes(b, LINEAR_SIZES);
   }
 }
 
 }  // namespace
 
-int main(int argc, char **argv) {
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  register_all();
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
+int main(int argc, char **argv) { return measure::run(argc, argv, register_all); }

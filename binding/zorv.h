@@ -179,7 +179,7 @@ ZORV_API void __zorvn_sbpi1_bdiv_q(mp_ptr qp, mp_ptr np, mp_size_t nn, mp_srcptr
    size; n up to (pieces - 1)^2 (1, 4, 9, 25) is too short to split that
    way and is multiplied by the method that suits it.  pp apart from ap and
    bp.  The scratch argument is not used: the working memory comes from the
-   standard heap. */
+   stack for short operands and from the standard heap otherwise. */
 ZORV_API void __zorvn_toom22_mul(mp_ptr pp, mp_srcptr ap, mp_size_t an, mp_srcptr bp, mp_size_t bn, mp_ptr scratch);
 ZORV_API void __zorvn_toom33_mul(mp_ptr pp, mp_srcptr ap, mp_size_t an, mp_srcptr bp, mp_size_t bn, mp_ptr scratch);
 ZORV_API void __zorvn_toom44_mul(mp_ptr pp, mp_srcptr ap, mp_size_t an, mp_srcptr bp, mp_size_t bn, mp_ptr scratch);

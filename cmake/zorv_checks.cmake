@@ -13,15 +13,20 @@
 # in global properties:
 #   ZORV_CHECKED_ROUTINES         the routines, by their fuzz number
 #   ZORV_CHECKED_FAULTS           every fault of every routine
-#   ZORV_FAULT_<fault>_ROUTINE    the routine that <fault> replaces
-#   ZORV_FAULT_<fault>_STEM       the family, zorv/<stem>.cpp, that defines it
+#   ZORV_FAULT_<fault>_ROUTINE    the routine whose check must catch <fault>
+#   ZORV_FAULT_<fault>_FUNCTION   the function that <fault> replaces
+#   ZORV_FAULT_<fault>_STEM       the source, zorv/<stem>.cpp, that defines it
 #   ZORV_FUZZ_NUMBER_<routine>    the routine's fuzz number
 #   ZORV_CHECK_PROGRAMS           the check programs (to install them)
 #   ZORV_CHECK_RUNS               the programs that the tests run as the
 #                                 checks: check-<routine> for each, and
 #                                 check-<routine>-placements for a routine
 #                                 with a program of its own
-# A descriptor that names a fault without its source, a family without its
+# A fault's source defines the routine anew, or instead a function inside
+# the library that the routine calls, which a line of the source names:
+# "// Replaces: <function> in zorv/<stem>.cpp" (the function by its name
+# without namespace; the source defines it in the library's namespace).  A
+# descriptor that names a fault without its source, a family without its
 # library source, or a name or number twice stops the configure, naming the
 # descriptor.
 
@@ -58,6 +63,24 @@ function(zorv_checked_program program routine source)
   target_link_libraries(${program} PRIVATE checksupport)
   set_target_properties(${program} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR})
   set_property(GLOBAL APPEND PROPERTY ZORV_CHECK_PROGRAMS ${program})
+endfunction()
+
+# zorv_fault_replaces(<fault source> <routine> <stem> <function variable>
+# <stem variable>): the function that the fault source defines anew and the
+# stem of the library's source that defines it: the routine and its stem,
+# unless the source names another in a line "// Replaces: ...".
+function(zorv_fault_replaces source routine stem function_variable stem_variable)
+  set_property(DIRECTORY ${PROJECT_SOURCE_DIR} APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${source})
+  file(STRINGS ${source} replaces REGEX "^// Replaces: ")
+  if(replaces)
+    if(NOT replaces MATCHES "^// Replaces: ([A-Za-z_][A-Za-z_0-9]*) in zorv/([a-z_0-9]+)\\.cpp$")
+      message(FATAL_ERROR "${source}: expected '// Replaces: <function> in zorv/<stem>.cpp', not '${replaces}'")
+    endif()
+    set(routine ${CMAKE_MATCH_1})
+    set(stem ${CMAKE_MATCH_2})
+  endif()
+  set(${function_variable} ${routine} PARENT_SCOPE)
+  set(${stem_variable} ${stem} PARENT_SCOPE)
 endfunction()
 
 function(zorv_checked_routines)
@@ -107,12 +130,15 @@ function(zorv_checked_routines)
     set_property(GLOBAL PROPERTY ZORV_FUZZ_NUMBER_${routine} ${number})
     string(REPLACE "," ";" faults "${faults}")
     foreach(fault ${faults})
-      if(NOT EXISTS ${PROJECT_SOURCE_DIR}/tests/faults/${fault}.cpp)
+      set(fault_source ${PROJECT_SOURCE_DIR}/tests/faults/${fault}.cpp)
+      if(NOT EXISTS ${fault_source})
         message(FATAL_ERROR "${where} names the fault ${fault}, but tests/faults/${fault}.cpp is missing")
       endif()
+      zorv_fault_replaces(${fault_source} __zorvn_${routine} ${stem} function function_stem)
       set_property(GLOBAL APPEND PROPERTY ZORV_CHECKED_FAULTS ${fault})
       set_property(GLOBAL PROPERTY ZORV_FAULT_${fault}_ROUTINE ${routine})
-      set_property(GLOBAL PROPERTY ZORV_FAULT_${fault}_STEM ${stem})
+      set_property(GLOBAL PROPERTY ZORV_FAULT_${fault}_FUNCTION ${function})
+      set_property(GLOBAL PROPERTY ZORV_FAULT_${fault}_STEM ${function_stem})
     endforeach()
   endforeach()
 endfunction()

@@ -12,8 +12,9 @@
 #     ZORV_LIBRARY_BUILDS, which the export test goes through.
 #
 #   zorv_fault_library(NAME DIRECTORY ROUTINE routine IN stem FAULT file)
-#     The library whose exported ROUTINE is the one that FAULT defines.  The
-#     library's own definition, in zorv/<stem>.cpp, is compiled under the name
+#     The library whose ROUTINE (an exported routine, or a function inside
+#     the library) is the one that FAULT defines.  The library's own
+#     definition, in zorv/<stem>.cpp, is compiled under the name
 #     <routine>_replaced, which the faulty one may call.
 
 set(ZORV_SOURCE_DIR ${PROJECT_SOURCE_DIR}/zorv)

@@ -14,7 +14,8 @@ set(ZORV_PORTABLE_DIR ${PROJECT_BINARY_DIR}/variants/portable)
 # Builds with one deliberate fault each, which the checks and the reference
 # arithmetic must catch: a version other than the header's, Toom products
 # that come back wrong, and for each fault of a checked routine
-# (check/CMakeLists.txt) the library with that routine replaced, in
+# (check/CMakeLists.txt) the library with that routine, or the function
+# inside the library that the fault names, replaced, in
 # ${ZORV_FAULTS_DIR}/<fault>.
 zorv_library(zorv_fault_version ${ZORV_FAULTS_DIR}/version
   WITHOUT version SOURCES ${ZORV_FAULTS_SOURCE_DIR}/version_other.cpp)
@@ -22,10 +23,10 @@ zorv_library(zorv_fault_toom ${ZORV_FAULTS_DIR}/toom
   WITHOUT toom SOURCES ${ZORV_FAULTS_SOURCE_DIR}/toom_wrong_product.cpp)
 get_property(faults GLOBAL PROPERTY ZORV_CHECKED_FAULTS)
 foreach(fault ${faults})
-  get_property(routine GLOBAL PROPERTY ZORV_FAULT_${fault}_ROUTINE)
+  get_property(function GLOBAL PROPERTY ZORV_FAULT_${fault}_FUNCTION)
   get_property(stem GLOBAL PROPERTY ZORV_FAULT_${fault}_STEM)
   zorv_fault_library(zorv_fault_${fault} ${ZORV_FAULTS_DIR}/${fault}
-    ROUTINE __zorvn_${routine} IN ${stem} FAULT ${ZORV_FAULTS_SOURCE_DIR}/${fault}.cpp)
+    ROUTINE ${function} IN ${stem} FAULT ${ZORV_FAULTS_SOURCE_DIR}/${fault}.cpp)
 endforeach()
 
 # The library with every source compiled again without its assembly

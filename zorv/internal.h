@@ -118,6 +118,10 @@ mp_limb_t sub_n(mp_ptr rp, mp_srcptr ap, mp_srcptr bp, mp_size_t n);
 // above rp[n - 1].
 mp_limb_t submul_1(mp_ptr rp, mp_srcptr ap, mp_size_t n, mp_limb_t v);
 
+// {rp, 2n} = {ap, n}·{bp, n} for n >= 1, the schoolbook product on which
+// every product ends (zorv/basecase.cpp); rp apart from ap and bp.
+void mul_basecase(mp_ptr rp, mp_srcptr ap, mp_srcptr bp, mp_size_t n);
+
 // Makes room for n limbs in z, keeping its value; returns the limbs.
 mp_ptr mpz_grow(mpz_ptr z, mp_size_t n);
 

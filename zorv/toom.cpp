@@ -1,7 +1,8 @@
-// Products of two limb vectors of equal length: a schoolbook base case,
-// Karatsuba, and Toom-Cook splittings into 3, 4 and 6 pieces.  Every method
-// multiplies its pieces through mul_n, which picks the method for the piece
-// size, so a large product recurses down to the schoolbook base case.
+// Products of two limb vectors of equal length: Karatsuba and Toom-Cook
+// splittings into 3, 4 and 6 pieces, above the schoolbook base case of
+// zorv/basecase.cpp.  Every method multiplies its pieces through mul_n,
+// which picks the method for the piece size, so a large product recurses
+// down to the base case.
 //
 // The Toom-Cook methods split each operand into K pieces of s limbs (the top
 // piece may be shorter), evaluate the two piece polynomials at 0 and at K - 1
@@ -28,9 +29,9 @@ namespace {
 using zorv::u128;
 
 // mul_n uses Karatsuba and the 6-way splitting from the sizes of tuning.h.
-// The 3- and 4-way splittings were never faster than the better of these two
-// at any size, so mul_n does not use them; they serve the exported routines
-// of their names.
+// The 3- and 4-way splittings are no faster than the better of these two by
+// more than a few percent at any size (bench/tune measures that too), so
+// mul_n does not use them; they serve the exported routines of their names.
 using zorv::KARATSUBA_THRESHOLD;
 using zorv::TOOM6_THRESHOLD;
 
@@ -109,15 +110,6 @@ void divexact_odd2(mp_ptr xp, mp_ptr yp, mp_size_t n, mp_limb_t d) {
   }
 }
 
-// ---- Schoolbook product ----
-
-// {rp, 2n} = {ap, n}·{bp, n} as n rows of the library's products by one
-// limb, which take the fastest path that the processor offers.
-void mul_basecase(mp_ptr rp, mp_srcptr ap, mp_srcptr bp, mp_size_t n) {
-  rp[n] = __zorvn_mul_1(rp, ap, n, bp[0]);
-  for (mp_size_t j = 1; j < n; j++) rp[n + j] = __zorvn_addmul_1(rp + j, ap, n, bp[j]);
-}
-
 // ---- Methods ----
 
 // A multiplication method: the number of pieces it splits each operand into,
@@ -167,7 +159,7 @@ void mul_n(mp_ptr rp, mp_srcptr ap, mp_srcptr bp, mp_size_t n, mp_ptr tp) {
 mp_size_t no_itch(const Method &, mp_size_t) { return 0; }
 
 void basecase(const Method &, mp_ptr rp, mp_srcptr ap, mp_srcptr bp, mp_size_t n, mp_ptr) {
-  mul_basecase(rp, ap, bp, n);
+  zorv::mul_basecase(rp, ap, bp, n);
 }
 
 // ---- Karatsuba ----
@@ -297,7 +289,9 @@ constexpr int MAX_PIECES = 6;
 constexpr mp_size_t piece_size(mp_size_t n, int pieces) { return (n + pieces - 1) / pieces; }
 constexpr bool toom_fits(mp_size_t n, int pieces) { return n > (pieces - 1) * (pieces - 1); }
 
+#ifndef ZORV_TUNE
 static_assert(toom_fits(KARATSUBA_THRESHOLD, 2) && toom_fits(TOOM6_THRESHOLD, 6));
+#endif
 
 // {vp, s + 1} = the sum of count pieces of s limbs, each times its own power
 // of two, accumulated column by column.  (A multiplication by the power is
@@ -453,9 +447,14 @@ const Method &method_for(mp_size_t n) {
   return TOOM6;
 }
 
+// Scratch of up to this many limbs (8 KiB) comes from the stack: short
+// products would otherwise spend a good part of their time in malloc.
+constexpr mp_size_t STACK_SCRATCH_LIMBS = 1024;
+
 // The exported routines: one step of the named method (when the operands are
 // long enough to split), then mul_n for the pieces.  The scratch that callers
-// pass is not used: the recursion takes its own from the heap.
+// pass is not used: the recursion takes its own, from the stack when it is
+// short and from the heap otherwise.
 void top_level(const Method &named, mp_ptr pp, mp_srcptr ap, mp_size_t an, mp_srcptr bp, mp_size_t bn) {
   ZORV_ASSERT(an == bn);
   ZORV_ASSERT(an >= 0);
@@ -463,8 +462,12 @@ void top_level(const Method &named, mp_ptr pp, mp_srcptr ap, mp_size_t an, mp_sr
   if (n == 0) return;
   const Method &method = toom_fits(n, named.pieces) ? named : method_for(n);
   const mp_size_t itch = method.itch(method, n);
-  mp_ptr tp =
-      itch > 0 ? static_cast<mp_ptr>(zorv::heap_allocate(static_cast<size_t>(itch) * sizeof(mp_limb_t))) : nullptr;
+  if (itch <= STACK_SCRATCH_LIMBS) {
+    mp_limb_t scratch[STACK_SCRATCH_LIMBS];
+    method.multiply(method, pp, ap, bp, n, scratch);
+    return;
+  }
+  mp_ptr tp = static_cast<mp_ptr>(zorv::heap_allocate(static_cast<size_t>(itch) * sizeof(mp_limb_t)));
   method.multiply(method, pp, ap, bp, n, tp);
   std::free(tp);
 }

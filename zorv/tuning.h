@@ -8,11 +8,19 @@
 
 namespace zorv {
 
+#ifndef ZORV_TUNE
 // Operand sizes, in limbs, from which the products use Karatsuba and the
-// 6-way Toom-Cook splitting, measured on x86-64; below the first they use
-// schoolbook rows.
-constexpr mp_size_t KARATSUBA_THRESHOLD = 22;
-constexpr mp_size_t TOOM6_THRESHOLD = 250;
+// 6-way Toom-Cook splitting; below the first they use the schoolbook base
+// case.  bench/tune measured 28 and 360 on an AMD EPYC (family 26, model 2:
+// Zen 5), the median of five runs.  The 6-way threshold is held at 254, the
+// largest piece size that fuzz/limbs.cpp reaches with its one-byte sizes;
+// Karatsuba is up to 13% faster there, from 254 to 360 limbs.
+constexpr mp_size_t KARATSUBA_THRESHOLD = 28;
+constexpr mp_size_t TOOM6_THRESHOLD = 254;
+#else
+// bench/tune builds the products with thresholds that it sets as it measures.
+extern mp_size_t KARATSUBA_THRESHOLD, TOOM6_THRESHOLD;
+#endif
 
 }  // namespace zorv
 

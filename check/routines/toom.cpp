@@ -102,7 +102,7 @@ void decode_toom(FuzzInput &in, DrawnCase &decoded) {
 constexpr CheckedRoutine FAMILY[] = {
     {.name = "toom22_mul",
      .fuzz_number = 14,
-     .faults = {"toom22_mul_size_44"},
+     .faults = {"toom22_mul_size_44", "mul_basecase_sum_top_carry"},
      .sizes = TOOM_SIZES,
      .program = {.sizes = toom_sizes<2>},
      .draw = draw_pair,
@@ -126,7 +126,7 @@ constexpr CheckedRoutine FAMILY[] = {
      .check = check_pair_case<check_toom44_mul>},
     {.name = "toom6h_mul",
      .fuzz_number = 17,
-     .faults = {"toom6h_mul_size_1495"},
+     .faults = {"toom6h_mul_pieces_at_threshold"},
      .sizes = TOOM_SIZES,
      .program = {.sizes = toom_sizes<6>},
      .draw = draw_pair,
