@@ -402,7 +402,7 @@ bool emit_limb_integer(Sink &sink, const Directive &d, mp_srcptr p, mp_size_t si
   char *first;
   if (decimal) {
     mp_ptr scratch = reinterpret_cast<mp_ptr>(block);
-    __zorvn_copyi(scratch, p, n);
+    zorv::copyi(scratch, p, n);
     first = decimal_digits(end, scratch, n);
   } else if (d.conversion == 'o') {
     first = power_of_two_digits(end, p, n, 3, lower_digits);
@@ -469,9 +469,7 @@ int format_into(Sink &sink, const char *format, Args &args) {
 
 }  // namespace
 
-extern "C" {
-
-int __zorv_vfprintf(FILE *stream, const char *format, va_list args) {
+int zorv::vfprintf(FILE *stream, const char *format, va_list args) {
   Sink sink{stream, nullptr, 0, 0};
   Args copy;
   va_copy(copy.list, args);
@@ -480,23 +478,7 @@ int __zorv_vfprintf(FILE *stream, const char *format, va_list args) {
   return count;
 }
 
-int __zorv_fprintf(FILE *stream, const char *format, ...) {
-  va_list args;
-  va_start(args, format);
-  int count = __zorv_vfprintf(stream, format, args);
-  va_end(args);
-  return count;
-}
-
-int __zorv_printf(const char *format, ...) {
-  va_list args;
-  va_start(args, format);
-  int count = __zorv_vfprintf(stdout, format, args);
-  va_end(args);
-  return count;
-}
-
-int __zorv_vsnprintf(char *buffer, size_t size, const char *format, va_list args) {
+int zorv::vsnprintf(char *buffer, size_t size, const char *format, va_list args) {
   Sink sink{nullptr, buffer, size, 0};
   Args copy;
   va_copy(copy.list, args);
@@ -506,10 +488,31 @@ int __zorv_vsnprintf(char *buffer, size_t size, const char *format, va_list args
   return count;
 }
 
+ZORV_EXPORT(__zorv_vfprintf, vfprintf);
+ZORV_EXPORT(__zorv_vsnprintf, vsnprintf);
+
+extern "C" {
+
+int __zorv_fprintf(FILE *stream, const char *format, ...) {
+  va_list args;
+  va_start(args, format);
+  int count = zorv::vfprintf(stream, format, args);
+  va_end(args);
+  return count;
+}
+
+int __zorv_printf(const char *format, ...) {
+  va_list args;
+  va_start(args, format);
+  int count = zorv::vfprintf(stdout, format, args);
+  va_end(args);
+  return count;
+}
+
 int __zorv_snprintf(char *buffer, size_t size, const char *format, ...) {
   va_list args;
   va_start(args, format);
-  int count = __zorv_vsnprintf(buffer, size, format, args);
+  int count = zorv::vsnprintf(buffer, size, format, args);
   va_end(args);
   return count;
 }
