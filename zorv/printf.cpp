@@ -20,6 +20,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <cwchar>
+#include <iterator>
 #include <type_traits>
 
 #include "internal.h"
@@ -65,6 +66,7 @@ struct Args {
 };
 
 enum class Length { none, hh, h, l, ll, j, z, t, L, N, M, Z };
+constexpr int LENGTH_COUNT = static_cast<int>(Length::Z) + 1;  // Z the last
 
 // The length modifiers as a directive spells them, each two-letter one
 // before the one-letter modifier that begins it.
@@ -76,6 +78,17 @@ constexpr LengthModifier LENGTH_MODIFIERS[] = {
     {"hh", Length::hh}, {"h", Length::h}, {"ll", Length::ll}, {"l", Length::l}, {"j", Length::j}, {"z", Length::z},
     {"t", Length::t},   {"L", Length::L}, {"N", Length::N},   {"M", Length::M}, {"Z", Length::Z},
 };
+
+// Each length but none spelled once.
+constexpr bool every_length_spelled_once() {
+  for (int length = static_cast<int>(Length::none) + 1; length < LENGTH_COUNT; length++) {
+    int spellings = 0;
+    for (const LengthModifier &modifier : LENGTH_MODIFIERS) spellings += static_cast<int>(modifier.length) == length;
+    if (spellings != 1) return false;
+  }
+  return static_cast<int>(std::size(LENGTH_MODIFIERS)) == LENGTH_COUNT - 1;
+}
+static_assert(every_length_spelled_once());
 
 constexpr const char *length_text(Length length) {
   for (const LengthModifier &modifier : LENGTH_MODIFIERS)

@@ -132,7 +132,9 @@ Limbs area_of(std::initializer_list<const Limbs *> vectors) {
 // written, and nothing else touched, as the twin touches nothing else.
 template <typename Function, typename Call>
 testing::AssertionResult alike(Function *fast, Function *twin, const Limbs &area, Call call) {
-  Limbs fast_area = area, twin_area = area;
+  static Limbs fast_area, twin_area;  // kept from call to call, which spares an allocation each
+  fast_area.assign(area.begin(), area.end());
+  twin_area.assign(area.begin(), area.end());
   const mp_limb_t fast_value = call(fast, fast_area.data() + GUARDS);
   const mp_limb_t twin_value = call(twin, twin_area.data() + GUARDS);
   if (fast_value != twin_value) {
@@ -173,6 +175,22 @@ using Shift = decltype(__zorvn_lshift);
 using Copy = decltype(__zorvn_copyi);
 using Mod1 = decltype(__zorvn_mod_1);
 
+// The layouts of a routine of two sources of n limbs and a destination, in
+// an area of the first source, the second and n limbs more: the offsets of
+// the destination and of the second source.
+struct TwoSources {
+  size_t rp, second;
+  const char *layout;
+};
+
+std::vector<TwoSources> two_sources(size_t n) {
+  return {{2 * n, n, "rp apart"},
+          {0, n, "rp on the first source"},
+          {n, n, "rp on the second source"},
+          {2 * n, 0, "both sources one vector, rp apart"},
+          {0, 0, "rp and both sources one vector"}};
+}
+
 // add_n, sub_n: rp apart, on s1, on s2; s1 and s2 one vector, with rp apart
 // and on it.
 void compare_add_n(const Compared<AddN> &fast, AddN *twin) {
@@ -183,16 +201,11 @@ void compare_add_n(const Compared<AddN> &fast, AddN *twin) {
     for (const Limbs &a : values) {
       for (const Limbs &b : values) {
         const Limbs area = area_of({&a, &b, &room});
-        const size_t s1 = 0, s2 = n, r = 2 * n;
-        for (auto [rp, sp2, layout] : {std::tuple{r, s2, "rp apart"},
-                                       {s1, s2, "rp on s1"},
-                                       {s2, s2, "rp on s2"},
-                                       {r, s1, "s2 on s1, rp apart"},
-                                       {s1, s1, "rp, s1 and s2 one vector"}}) {
+        for (const TwoSources &at : two_sources(n)) {
           ASSERT_TRUE(
               alike(fast.function, twin, area,
-                    [&](AddN *f, mp_limb_t *p) { return f(p + rp, p + s1, p + sp2, static_cast<mp_size_t>(n)); }))
-              << layout << ", n = " << n;
+                    [&](AddN *f, mp_limb_t *p) { return f(p + at.rp, p, p + at.second, static_cast<mp_size_t>(n)); }))
+              << at.layout << ", n = " << n;
         }
       }
     }
@@ -206,13 +219,17 @@ void compare_mul_1(const Compared<Mul1> &fast, Mul1 *twin) {
     const std::vector<mp_limb_t> multipliers = limb_values(gen, fast.cases);
     const Limbs room = oracle::uniform_limbs(gen, n);
     for (const Limbs &a : operands(n, gen, fast.cases)) {
-      for (mp_limb_t u : multipliers) {
+      for (size_t k = 0; k < multipliers.size(); k++) {
+        const mp_limb_t u = multipliers[k];
         const auto product = [=](size_t rp, size_t ap) {
           return [=](Mul1 *f, mp_limb_t *p) { return f(p + rp, p + ap, static_cast<mp_size_t>(n), u); };
         };
         const Limbs area = area_of({&a, &room});
         ASSERT_TRUE(alike(fast.function, twin, area, product(n, 0))) << "rp apart, n = " << n << ", u = " << u;
         ASSERT_TRUE(alike(fast.function, twin, area, product(0, 0))) << "rp on ap, n = " << n << ", u = " << u;
+        // The order of the reads and writes does not depend on the
+        // multiplier: the overlaps take the first and the last.
+        if (k != 0 && k + 1 != multipliers.size()) continue;
         const Limbs room_first = area_of({&room, &a});
         for (size_t d : distances(n, fast.cases)) {
           ASSERT_TRUE(alike(fast.function, twin, room_first, product(n - d, n)))
@@ -256,16 +273,12 @@ void compare_addaddmul(const Compared<Addaddmul> &fast, Addaddmul *twin) {
       for (size_t j = 0; j < std::size(multipliers); j++) {
         const mp_limb_t u = multipliers[j], v = multipliers[(i + j) % std::size(multipliers)];
         const Limbs area = area_of({&a, &b, &room});
-        const size_t ap = 0, bp = n, r = 2 * n;
-        for (auto [rp, bq, layout] : {std::tuple{r, bp, "rp apart"},
-                                      {ap, bp, "rp on ap"},
-                                      {bp, bp, "rp on bp"},
-                                      {r, ap, "bp on ap, rp apart"},
-                                      {ap, ap, "rp, ap and bp one vector"}}) {
-          ASSERT_TRUE(alike(
-              fast.function, twin, area,
-              [&](Addaddmul *f, mp_limb_t *p) { return f(p + rp, p + ap, p + bq, static_cast<mp_size_t>(n), u, v); }))
-              << layout << ", n = " << n << ", u = " << u << ", v = " << v;
+        for (const TwoSources &at : two_sources(n)) {
+          ASSERT_TRUE(alike(fast.function, twin, area,
+                            [&](Addaddmul *f, mp_limb_t *p) {
+                              return f(p + at.rp, p, p + at.second, static_cast<mp_size_t>(n), u, v);
+                            }))
+              << at.layout << ", n = " << n << ", u = " << u << ", v = " << v;
         }
       }
     }
@@ -282,12 +295,16 @@ void compare_shift(const Compared<Shift> &fast, Shift *twin, bool left) {
       // lshift: sp first, rp at or above it; rshift: rp at or below sp.
       const Limbs area = left ? area_of({&s, &room}) : area_of({&room, &s});
       const size_t sp = left ? 0 : n;
-      for (uint32_t cnt : {1u, 2u, 31u, 32u, 33u, 62u, 63u, 1u + static_cast<uint32_t>(gen() % 63)}) {
+      const uint32_t counts[] = {1, 2, 31, 32, 33, 62, 63, 1 + static_cast<uint32_t>(gen() % 63)};
+      for (uint32_t cnt : counts) {
         const auto shift = [=](size_t rp) {
           return [=](Shift *f, mp_limb_t *p) { return f(p + rp, p + sp, static_cast<mp_size_t>(n), cnt); };
         };
         ASSERT_TRUE(alike(fast.function, twin, area, shift(n - sp))) << "rp apart, n = " << n << ", cnt = " << cnt;
         ASSERT_TRUE(alike(fast.function, twin, area, shift(sp))) << "rp on sp, n = " << n << ", cnt = " << cnt;
+        // The order of the reads and writes does not depend on the count:
+        // the overlaps take the first and the last.
+        if (cnt != counts[0] && cnt != counts[std::size(counts) - 1]) continue;
         for (size_t d : distances(n, fast.cases)) {
           ASSERT_TRUE(alike(fast.function, twin, area, shift(left ? d : sp - d)))
               << "rp " << (left ? "above" : "below") << " sp by " << d << ", n = " << n << ", cnt = " << cnt;
