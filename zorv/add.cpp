@@ -97,25 +97,18 @@ ZORV_CARRY_FUNCTION(zorv::sub_n_x86_64, "sbb")
 #undef ZORV_CARRY_ADVANCE
 #undef ZORV_CARRY_STEP
 
-namespace {
-
-// From this size on copyi_avx first copies limb by limb up to a 32-byte
-// boundary of rp, so that no vector store straddles two cache lines, which
-// costs a long copy up to half its speed as the placement of rp falls; a
-// shorter copy gains less than the steps cost.
-constexpr mp_size_t COPYI_ALIGN_MIN = 64;
-
-}  // namespace
-
-// The copy upwards: up to a 32-byte boundary of rp for a long copy; then 16
-// limbs a turn in four vectors, all four read before any is written; then
-// one vector a turn; then limb by limb.  With rp below sp a turn writes over
+// The copy upwards: up to a 32-byte boundary of rp for a long copy (from
+// paths::COPYI_ALIGN_MIN limbs on), so that no vector store straddles two
+// cache lines, which costs a long copy up to half its speed as the placement
+// of rp falls (a shorter copy gains less than the steps cost); then 16 limbs
+// a turn in four vectors, all four read before any is written; then one
+// vector a turn; then limb by limb.  With rp below sp a turn writes over
 // limbs of sp that it or an earlier step has read, and never over the ones
 // a later turn reads.  Only ymm0 to ymm3 are used.
 __attribute__((noinline)) void zorv::copyi_avx(mp_ptr rp, mp_srcptr sp, mp_size_t n) {
   constexpr uintptr_t VECTOR_LIMBS = 4;
   const auto head =
-      n < COPYI_ALIGN_MIN
+      n < paths::COPYI_ALIGN_MIN
           ? 0
           : static_cast<int64_t>((0 - reinterpret_cast<uintptr_t>(rp) / sizeof(mp_limb_t)) % VECTOR_LIMBS);
   int64_t i = 0;
@@ -155,7 +148,9 @@ __attribute__((noinline)) void zorv::copyi_avx(mp_ptr rp, mp_srcptr sp, mp_size_
 
 // A copy of 8 to 15 limbs: every limb is read, in two vectors from each end
 // that may overlap each other, before any is written, so any overlap of rp
-// and sp is safe; nothing outside {sp, n} is read.
+// and sp is safe; nothing outside {sp, n} is read.  (Two pairs of 32-byte
+// vectors cover 8 to 16 limbs.)
+static_assert(zorv::paths::COPYI_YMM_MIN >= 8 && zorv::paths::COPYI_LOOP_MIN - 1 <= 16);
 __attribute__((noinline)) void zorv::copyi_avx_8to15(mp_ptr rp, mp_srcptr sp, mp_size_t n) {
   mp_srcptr s_end = sp + n;
   mp_ptr r_end = rp + n;
@@ -176,7 +171,9 @@ __attribute__((noinline)) void zorv::copyi_avx_8to15(mp_ptr rp, mp_srcptr sp, mp
 
 // 4 to 7 limbs the same way in 16-byte vectors, which need no vzeroupper;
 // small enough for the compiler to take in line into copyi, since a call
-// costs these short copies more than the copy.
+// costs these short copies more than the copy.  (Two pairs of 16-byte
+// vectors cover 4 to 8 limbs.)
+static_assert(zorv::paths::COPYI_XMM_MIN >= 4 && zorv::paths::COPYI_YMM_MIN - 1 <= 8);
 void zorv::copyi_avx_4to7(mp_ptr rp, mp_srcptr sp, mp_size_t n) {
   __asm__ volatile(
       "vmovdqu (%[s]), %%xmm0\n\t"

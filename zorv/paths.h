@@ -236,6 +236,7 @@ constexpr mp_size_t MUL_1_IN_LINE_MAX = 3;  // mul_1, addmul_1: the loop in line
 constexpr mp_size_t ADDADDMUL_IN_LINE_MAX = 1;
 constexpr mp_size_t ADDADDMUL_SHORT_MAX = 7;  // the straight-line code of addaddmul_1msb0_adx_2to7
 constexpr mp_size_t COPYI_XMM_MIN = 4, COPYI_YMM_MIN = 8, COPYI_LOOP_MIN = 16;
+constexpr mp_size_t COPYI_ALIGN_MIN = 64;   // copyi_avx aligns its stores from here
 constexpr mp_size_t SHIFT_VECTOR_MIN = 12;  // below it the vector loop does not pay for its setup
 constexpr mp_size_t MOD_1_FOLD_MIN = 16;    // from here the folded remainder is the faster
 constexpr mp_size_t NONE_IN_LINE = -1;

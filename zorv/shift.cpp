@@ -107,7 +107,9 @@ mp_limb_t zorv::rshift_portable(mp_ptr rp, mp_srcptr sp, mp_size_t n, uint32_t c
 #ifdef ZORV_X86_ASM
 
 // The whole shifts through the vector loops, out of line so that short
-// shifts save no registers for them.
+// shifts save no registers for them.  The loops take one vector and a limb
+// at least.
+static_assert(zorv::paths::SHIFT_VECTOR_MIN >= 5);
 __attribute__((noinline)) mp_limb_t zorv::lshift_avx2(mp_ptr rp, mp_srcptr sp, mp_size_t n, uint32_t cnt) {
   const mp_limb_t out = sp[n - 1] >> (ZORV_LIMB_BITS - cnt);
   lshift_down(rp, sp, lshift_vectors(rp, sp, n - 1, cnt), cnt);
