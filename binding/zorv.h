@@ -185,6 +185,28 @@ ZORV_API void __zorvn_toom33_mul(mp_ptr pp, mp_srcptr ap, mp_size_t an, mp_srcpt
 ZORV_API void __zorvn_toom44_mul(mp_ptr pp, mp_srcptr ap, mp_size_t an, mp_srcptr bp, mp_size_t bn, mp_ptr scratch);
 ZORV_API void __zorvn_toom6h_mul(mp_ptr pp, mp_srcptr ap, mp_size_t an, mp_srcptr bp, mp_size_t bn, mp_ptr scratch);
 
+/* Paths.  Some limb routines have several implementations, each needing
+   some processor features and taking some sizes; each call takes the first
+   that the processor and the mask in the environment variable ZORV_CPU
+   allow for its size.  ZORV_CPU, read once when the library loads, holds
+   words separated by commas: "portable" turns every feature off, and
+   "-x86_64", "-bmi2", "-adx", "-avx" or "-avx2" the one named; no word
+   turns a feature on.  A word the library does not know is ignored, after
+   one line "libzorv: ZORV_CPU: ignoring '<word>'" on stderr.
+
+   The name of the implementation that a call of the routine __zorvn_<routine>
+   takes with size n (the first size argument, n, nn or an), such as
+   "mul_1_bmi2" or "mul_1_portable"; when last is not null, *last is the
+   greatest size up to which calls take that same implementation.  Null for a
+   routine without a table of paths or for n < 0.  The answer follows the
+   features in force when it is asked. */
+ZORV_API const char *__zorv_implementation(const char *routine, mp_size_t n, mp_size_t *last);
+/* The processor features that the paths use, as the words of ZORV_CPU
+   without their '-', separated by commas in the order above ("" for none):
+   with in_force zero, those the library found on this processor (none in a
+   build without assembly); otherwise those that the mask left on. */
+ZORV_API const char *__zorv_cpu_features(int in_force);
+
 /* Random limbs from the global random state; __zorvn_random2 makes long runs
    of ones and zeros.  A size of 0 writes nothing. */
 ZORV_API void __zorvn_random(mp_ptr rp, mp_size_t n);

@@ -6,6 +6,11 @@
 #   zorv_header_exports(HEADER FUNCTIONS_VAR DATA_VAR)
 #     Sets FUNCTIONS_VAR to the routines and DATA_VAR to the variables that
 #     HEADER declares with ZORV_API, each in the order of the header.
+#
+#   zorv_script_arguments(VAR)
+#     In a script run as cmake -D... -P <script> ARGUMENT..., sets VAR to the
+#     arguments after the script's name (the files that the export tests
+#     read).
 
 function(zorv_header_exports header functions_var data_var)
   file(READ ${header} text)
@@ -34,4 +39,20 @@ function(zorv_header_exports header functions_var data_var)
   endforeach()
   set(${functions_var} ${functions} PARENT_SCOPE)
   set(${data_var} ${data} PARENT_SCOPE)
+endfunction()
+
+function(zorv_script_arguments var)
+  set(arguments)
+  set(after_script FALSE)
+  set(previous "")
+  math(EXPR last "${CMAKE_ARGC} - 1")
+  foreach(i RANGE 1 ${last})
+    if(after_script)
+      list(APPEND arguments ${CMAKE_ARGV${i}})
+    elseif(previous STREQUAL "-P")
+      set(after_script TRUE)
+    endif()
+    set(previous "${CMAKE_ARGV${i}}")
+  endforeach()
+  set(${var} ${arguments} PARENT_SCOPE)
 endfunction()

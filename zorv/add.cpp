@@ -1,5 +1,5 @@
 // Addition and subtraction of limb vectors, comparison, zero test and copy.
-#include "internal.h"
+#include "paths.h"
 
 namespace {
 
@@ -20,6 +20,20 @@ mp_limb_t carry_chain(mp_ptr rp, mp_srcptr ap, mp_srcptr bp, mp_size_t n) {
   }
   for (; i < n; i++) carry = step(carry, ap[i], bp[i], &rp[i]);
   return carry;
+}
+
+}  // namespace
+
+mp_limb_t zorv::add_n_portable(mp_ptr rp, mp_srcptr s1, mp_srcptr s2, mp_size_t n) {
+  return carry_chain<add_carry>(rp, s1, s2, n);
+}
+
+mp_limb_t zorv::sub_n_portable(mp_ptr rp, mp_srcptr s1, mp_srcptr s2, mp_size_t n) {
+  return carry_chain<sub_borrow>(rp, s1, s2, n);
+}
+
+void zorv::copyi_portable(mp_ptr rp, mp_srcptr sp, mp_size_t n) {
+  for (mp_size_t i = 0; i < n; i++) rp[i] = sp[i];
 }
 
 #ifdef ZORV_X86_ASM
@@ -75,29 +89,26 @@ mp_limb_t carry_chain(mp_ptr rp, mp_srcptr ap, mp_srcptr bp, mp_size_t n) {
     return carry;                                                                                        \
   }
 
-ZORV_CARRY_FUNCTION(add_n_asm, "adc")
-ZORV_CARRY_FUNCTION(sub_n_asm, "sbb")
+ZORV_CARRY_FUNCTION(zorv::add_n_x86_64, "adc")
+ZORV_CARRY_FUNCTION(zorv::sub_n_x86_64, "sbb")
 
 #undef ZORV_CARRY_FUNCTION
 #undef ZORV_CARRY_CHAIN
 #undef ZORV_CARRY_ADVANCE
 #undef ZORV_CARRY_STEP
 
-// From this size on copyi_avx2 first copies limb by limb up to a 32-byte
-// boundary of rp, so that no vector store straddles two cache lines, which
-// costs a long copy up to half its speed as the placement of rp falls; a
-// shorter copy gains less than the steps cost.
-constexpr mp_size_t COPYI_ALIGN_MIN = 64;
-
-// The copy upwards: up to a 32-byte boundary of rp for a long copy; then 16
-// limbs a turn in four vectors, all four read before any is written; then
-// one vector a turn; then limb by limb.  With rp below sp a turn writes over
+// The copy upwards: up to a 32-byte boundary of rp for a long copy (from
+// paths::COPYI_ALIGN_MIN limbs on), so that no vector store straddles two
+// cache lines, which costs a long copy up to half its speed as the placement
+// of rp falls (a shorter copy gains less than the steps cost); then 16 limbs
+// a turn in four vectors, all four read before any is written; then one
+// vector a turn; then limb by limb.  With rp below sp a turn writes over
 // limbs of sp that it or an earlier step has read, and never over the ones
 // a later turn reads.  Only ymm0 to ymm3 are used.
-__attribute__((noinline)) void copyi_avx2(mp_ptr rp, mp_srcptr sp, mp_size_t n) {
+__attribute__((noinline)) void zorv::copyi_avx(mp_ptr rp, mp_srcptr sp, mp_size_t n) {
   constexpr uintptr_t VECTOR_LIMBS = 4;
   const auto head =
-      n < COPYI_ALIGN_MIN
+      n < paths::COPYI_ALIGN_MIN
           ? 0
           : static_cast<int64_t>((0 - reinterpret_cast<uintptr_t>(rp) / sizeof(mp_limb_t)) % VECTOR_LIMBS);
   int64_t i = 0;
@@ -137,8 +148,10 @@ __attribute__((noinline)) void copyi_avx2(mp_ptr rp, mp_srcptr sp, mp_size_t n) 
 
 // A copy of 8 to 15 limbs: every limb is read, in two vectors from each end
 // that may overlap each other, before any is written, so any overlap of rp
-// and sp is safe; nothing outside {sp, n} is read.
-__attribute__((noinline)) void copyi_short(mp_ptr rp, mp_srcptr sp, mp_size_t n) {
+// and sp is safe; nothing outside {sp, n} is read.  (Two pairs of 32-byte
+// vectors cover 8 to 16 limbs.)
+static_assert(zorv::paths::COPYI_YMM_MIN >= 8 && zorv::paths::COPYI_LOOP_MIN - 1 <= 16);
+__attribute__((noinline)) void zorv::copyi_avx_8to15(mp_ptr rp, mp_srcptr sp, mp_size_t n) {
   mp_srcptr s_end = sp + n;
   mp_ptr r_end = rp + n;
   __asm__ volatile(
@@ -156,11 +169,12 @@ __attribute__((noinline)) void copyi_short(mp_ptr rp, mp_srcptr sp, mp_size_t n)
       : "xmm0", "xmm1", "xmm2", "xmm3", "memory");
 }
 
-const bool USE_AVX2 = zorv::cpu_features().avx2;
-
 // 4 to 7 limbs the same way in 16-byte vectors, which need no vzeroupper;
-// in line, since a call costs these short copies more than the copy.
-inline void copyi_4_to_7(mp_ptr rp, mp_srcptr sp, mp_size_t n) {
+// small enough for the compiler to take in line into copyi, since a call
+// costs these short copies more than the copy.  (Two pairs of 16-byte
+// vectors cover 4 to 8 limbs.)
+static_assert(zorv::paths::COPYI_XMM_MIN >= 4 && zorv::paths::COPYI_YMM_MIN - 1 <= 8);
+void zorv::copyi_avx_4to7(mp_ptr rp, mp_srcptr sp, mp_size_t n) {
   __asm__ volatile(
       "vmovdqu (%[s]), %%xmm0\n\t"
       "vmovdqu 16(%[s]), %%xmm1\n\t"
@@ -175,42 +189,18 @@ inline void copyi_4_to_7(mp_ptr rp, mp_srcptr sp, mp_size_t n) {
       : "xmm0", "xmm1", "xmm2", "xmm3", "memory");
 }
 
-// From this size on the loop; below it copyi_short and copyi_4_to_7, and
-// below 4 limbs the portable loop.
-constexpr mp_size_t COPYI_VECTOR_MIN = 16;
-
 #endif
 
-}  // namespace
-
-namespace zorv {
-
-mp_limb_t add_n(mp_ptr rp, mp_srcptr ap, mp_srcptr bp, mp_size_t n) {
-#ifdef ZORV_X86_ASM
-  return add_n_asm(rp, ap, bp, n);
-#else
-  return carry_chain<add_carry>(rp, ap, bp, n);
-#endif
+mp_limb_t zorv::add_n(mp_ptr rp, mp_srcptr s1, mp_srcptr s2, mp_size_t n) {
+  return dispatch<paths::ADD_N>(n, rp, s1, s2, n);
 }
 
-mp_limb_t sub_n(mp_ptr rp, mp_srcptr ap, mp_srcptr bp, mp_size_t n) {
-#ifdef ZORV_X86_ASM
-  return sub_n_asm(rp, ap, bp, n);
-#else
-  return carry_chain<sub_borrow>(rp, ap, bp, n);
-#endif
+mp_limb_t zorv::sub_n(mp_ptr rp, mp_srcptr s1, mp_srcptr s2, mp_size_t n) {
+  return dispatch<paths::SUB_N>(n, rp, s1, s2, n);
 }
-
-}  // namespace zorv
-
-extern "C" {
-
-mp_limb_t __zorvn_add_n(mp_ptr rp, mp_srcptr s1, mp_srcptr s2, mp_size_t n) { return zorv::add_n(rp, s1, s2, n); }
-
-mp_limb_t __zorvn_sub_n(mp_ptr rp, mp_srcptr s1, mp_srcptr s2, mp_size_t n) { return zorv::sub_n(rp, s1, s2, n); }
 
 // The carry stops early; in place nothing above it needs a copy.
-mp_limb_t __zorvn_add_1(mp_ptr rp, mp_srcptr s1, mp_size_t n, mp_limb_t s2) {
+mp_limb_t zorv::add_1(mp_ptr rp, mp_srcptr s1, mp_size_t n, mp_limb_t s2) {
   mp_limb_t carry = s2;
   mp_size_t i = 0;
   for (; carry != 0 && i < n; i++) {
@@ -218,11 +208,11 @@ mp_limb_t __zorvn_add_1(mp_ptr rp, mp_srcptr s1, mp_size_t n, mp_limb_t s2) {
     carry = sum < carry;
     rp[i] = sum;
   }
-  if (rp != s1) __zorvn_copyi(rp + i, s1 + i, n - i);
+  if (rp != s1) copyi(rp + i, s1 + i, n - i);
   return carry;
 }
 
-mp_limb_t __zorvn_sub_1(mp_ptr rp, mp_srcptr s1, mp_size_t n, mp_limb_t s2) {
+mp_limb_t zorv::sub_1(mp_ptr rp, mp_srcptr s1, mp_size_t n, mp_limb_t s2) {
   mp_limb_t borrow = s2;
   mp_size_t i = 0;
   for (; borrow != 0 && i < n; i++) {
@@ -230,32 +220,30 @@ mp_limb_t __zorvn_sub_1(mp_ptr rp, mp_srcptr s1, mp_size_t n, mp_limb_t s2) {
     rp[i] = a - borrow;
     borrow = a < borrow;
   }
-  if (rp != s1) __zorvn_copyi(rp + i, s1 + i, n - i);
+  if (rp != s1) copyi(rp + i, s1 + i, n - i);
   return borrow;
 }
 
-int __zorvn_cmp(mp_srcptr x, mp_srcptr y, mp_size_t n) {
+int zorv::cmp(mp_srcptr x, mp_srcptr y, mp_size_t n) {
   for (mp_size_t i = n - 1; i >= 0; i--) {
     if (x[i] != y[i]) return x[i] > y[i] ? 1 : -1;
   }
   return 0;
 }
 
-int __zorvn_zero_p(mp_srcptr p, mp_size_t n) {
+int zorv::zero_p(mp_srcptr p, mp_size_t n) {
   for (mp_size_t i = 0; i < n; i++) {
     if (p[i] != 0) return 0;
   }
   return 1;
 }
 
-void __zorvn_copyi(mp_ptr rp, mp_srcptr sp, mp_size_t n) {
-#ifdef ZORV_X86_ASM
-  if (n >= 4 && USE_AVX2) {
-    if (n >= 8) return n < COPYI_VECTOR_MIN ? copyi_short(rp, sp, n) : copyi_avx2(rp, sp, n);
-    return copyi_4_to_7(rp, sp, n);
-  }
-#endif
-  for (mp_size_t i = 0; i < n; i++) rp[i] = sp[i];
-}
+void zorv::copyi(mp_ptr rp, mp_srcptr sp, mp_size_t n) { dispatch<paths::COPYI>(n, rp, sp, n); }
 
-}  // extern "C"
+ZORV_EXPORT(__zorvn_add_n, add_n);
+ZORV_EXPORT(__zorvn_sub_n, sub_n);
+ZORV_EXPORT(__zorvn_add_1, add_1);
+ZORV_EXPORT(__zorvn_sub_1, sub_1);
+ZORV_EXPORT(__zorvn_cmp, cmp);
+ZORV_EXPORT(__zorvn_zero_p, zero_p);
+ZORV_EXPORT(__zorvn_copyi, copyi);

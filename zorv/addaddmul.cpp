@@ -5,7 +5,7 @@
 // of the result is then lo(a[i]·u) + lo(b[i]·v) + hi(a[i-1]·u) + hi(b[i-1]·v)
 // plus two one-bit carries, and the high part of the whole is the last sum
 // of high limbs plus the carries left over.
-#include "internal.h"
+#include "paths.h"
 
 using zorv::u128;
 
@@ -22,14 +22,15 @@ mp_limb_t addaddmul_loop(mp_ptr rp, mp_srcptr ap, mp_srcptr bp, mp_size_t n, mp_
   return carry;
 }
 
-// The loop out of line for the portable path of longer calls; one limb runs
-// in line, so that the shortest call takes no branch and saves no register.
-__attribute__((noinline)) mp_limb_t addaddmul_portable(mp_ptr rp, mp_srcptr ap, mp_srcptr bp, mp_size_t n, mp_limb_t u,
-                                                       mp_limb_t v) {
+}  // namespace
+
+// The loop out of line for the portable path of longer calls; one limb
+// (paths::ADDADDMUL_IN_LINE_MAX) runs in line, so that the shortest call
+// takes no branch and saves no register.
+__attribute__((noinline)) mp_limb_t zorv::addaddmul_1msb0_portable(mp_ptr rp, mp_srcptr ap, mp_srcptr bp, mp_size_t n,
+                                                                   mp_limb_t u, mp_limb_t v) {
   return addaddmul_loop(rp, ap, bp, n, u, v);
 }
-
-constexpr mp_size_t SHORT_MAX = 1;
 
 #ifdef ZORV_X86_ASM
 
@@ -84,8 +85,8 @@ constexpr mp_size_t SHORT_MAX = 1;
 // addressed without an index register, which would cost the front end an
 // extra micro-op on every memory operand.  Limb i of rp is written after
 // limb i of both sources is read, so rp may lie on either.
-__attribute__((target("bmi2,adx"))) mp_limb_t addaddmul_adx(mp_ptr rp, mp_srcptr ap, mp_srcptr bp, mp_size_t n,
-                                                            mp_limb_t u, mp_limb_t v) {
+__attribute__((target("bmi2,adx"))) mp_limb_t zorv::addaddmul_1msb0_adx(mp_ptr rp, mp_srcptr ap, mp_srcptr bp,
+                                                                        mp_size_t n, mp_limb_t u, mp_limb_t v) {
   const int64_t one = n & 1, two = n & 2, fours = -int64_t{n >> 2};
   mp_limb_t high = 0, la0, ha0, lb0, hb0, la1, ha1;
   __asm__ volatile(
@@ -114,14 +115,16 @@ __attribute__((target("bmi2,adx"))) mp_limb_t addaddmul_adx(mp_ptr rp, mp_srcptr
   return high;
 }
 
-// n from 1 to 7: straight-line code entered at the limb that leaves n limbs
-// to the ends of the vectors, the commonest sizes tested first.  A cmp that
+// n from 1 to 7 (paths::ADDADDMUL_SHORT_MAX), chosen from 2 on: straight-line
+// code entered at the limb that leaves n limbs to the ends of the vectors,
+// the commonest sizes tested first.  A cmp that
 // finds n equal to its constant clears the carry and the overflow flags, so
 // each entry starts both chains clear; so does the last cmp, of 1 against 7,
 // for the fall-through.  Only nine registers, which no calling convention
 // asks a function to keep on Linux, so the call saves none.
-__attribute__((target("bmi2,adx"))) mp_limb_t addaddmul_adx_short(mp_ptr rp, mp_srcptr ap, mp_srcptr bp, mp_size_t n,
-                                                                  mp_limb_t u, mp_limb_t v) {
+__attribute__((target("bmi2,adx"))) mp_limb_t zorv::addaddmul_1msb0_adx_2to7(mp_ptr rp, mp_srcptr ap, mp_srcptr bp,
+                                                                             mp_size_t n, mp_limb_t u, mp_limb_t v) {
+  static_assert(paths::ADDADDMUL_SHORT_MAX == 7, "the straight-line code has seven steps");
   mp_srcptr a = ap + n, b = bp + n;
   mp_ptr r = rp + n;
   const int64_t size = n;
@@ -153,18 +156,11 @@ __attribute__((target("bmi2,adx"))) mp_limb_t addaddmul_adx_short(mp_ptr rp, mp_
 #undef ZORV_FUSED_ADVANCE
 #undef ZORV_FUSED_STEP
 
-const bool USE_ADX = zorv::cpu_features().bmi2_adx;
-
 #endif
 
-}  // namespace
-
-extern "C" mp_limb_t __zorvn_addaddmul_1msb0(mp_ptr rp, mp_srcptr ap, mp_srcptr bp, mp_size_t n, mp_limb_t u,
-                                             mp_limb_t v) {
+mp_limb_t zorv::addaddmul_1msb0(mp_ptr rp, mp_srcptr ap, mp_srcptr bp, mp_size_t n, mp_limb_t u, mp_limb_t v) {
   ZORV_ASSERT((u | v) >> 63 == 0);
-  if (n <= SHORT_MAX) return addaddmul_loop(rp, ap, bp, n, u, v);
-#ifdef ZORV_X86_ASM
-  if (USE_ADX) return n < 8 ? addaddmul_adx_short(rp, ap, bp, n, u, v) : addaddmul_adx(rp, ap, bp, n, u, v);
-#endif
-  return addaddmul_portable(rp, ap, bp, n, u, v);
+  return dispatch<paths::ADDADDMUL_1MSB0, addaddmul_loop>(n, rp, ap, bp, n, u, v);
 }
+
+ZORV_EXPORT(__zorvn_addaddmul_1msb0, addaddmul_1msb0);

@@ -14,6 +14,7 @@
 // result, the k limbs above it the next C.
 
 #include "internal.h"
+#include "paths.h"
 
 using zorv::u128;
 
@@ -53,7 +54,9 @@ void mul_straight_portable(mp_ptr rp, mp_srcptr ap, mp_srcptr bp) {
   rows_portable<n, false>(rp, ap, n, bp);
 }
 
-void mul_basecase_portable(mp_ptr rp, mp_srcptr ap, mp_srcptr bp, mp_size_t n) {
+}  // namespace
+
+void zorv::mul_basecase_portable(mp_ptr rp, mp_srcptr ap, mp_srcptr bp, mp_size_t n) {
   switch (n) {
     case 1: return mul_straight_portable<1>(rp, ap, bp);
     case 2: return mul_straight_portable<2>(rp, ap, bp);
@@ -69,6 +72,8 @@ void mul_basecase_portable(mp_ptr rp, mp_srcptr ap, mp_srcptr bp, mp_size_t n) {
 }
 
 #ifdef ZORV_X86_ASM
+
+namespace {
 
 // ---- mulx (BMI2) ----
 //
@@ -294,9 +299,11 @@ __attribute__((target("bmi2"), noinline)) void mul_passes_mulx(mp_ptr rp, mp_src
   for (mp_size_t j = first; j < n; j += GROUP) rows_4_mulx<true>(rp + j, ap, n, bp + j);
 }
 
+}  // namespace
+
 // Up to four limbs in straight-line code; the rest out of line, so that the
 // shortest products save none of the registers that the passes need.
-__attribute__((target("bmi2"))) void mul_basecase_mulx(mp_ptr rp, mp_srcptr ap, mp_srcptr bp, mp_size_t n) {
+__attribute__((target("bmi2"))) void zorv::mul_basecase_bmi2(mp_ptr rp, mp_srcptr ap, mp_srcptr bp, mp_size_t n) {
   switch (n) {
     case 1: return mul_straight_portable<1>(rp, ap, bp);
     case 2: return mul_straight_portable<2>(rp, ap, bp);
@@ -306,18 +313,8 @@ __attribute__((target("bmi2"))) void mul_basecase_mulx(mp_ptr rp, mp_srcptr ap, 
   }
 }
 
-// Chosen when the library loads.  It needs BMI2 alone, but the library's
-// features name BMI2 together with ADX, so a processor with BMI2 and no ADX
-// takes the portable loop.
-const bool USE_MULX = zorv::cpu_features().bmi2_adx;
-
 #endif
-
-}  // namespace
 
 void zorv::mul_basecase(mp_ptr rp, mp_srcptr ap, mp_srcptr bp, mp_size_t n) {
-#ifdef ZORV_X86_ASM
-  if (USE_MULX) return mul_basecase_mulx(rp, ap, bp, n);
-#endif
-  mul_basecase_portable(rp, ap, bp, n);
+  zorv::dispatch<zorv::paths::MUL_BASECASE>(n, rp, ap, bp, n);
 }

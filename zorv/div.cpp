@@ -2,7 +2,7 @@
 // (Hensel) quotient of two limb vectors.
 #include <bit>
 
-#include "internal.h"
+#include "paths.h"
 
 namespace {
 
@@ -10,7 +10,7 @@ namespace {
 // is the remainder of {ap, n} by d times 2^shift; the shifted limbs are
 // formed on the fly from the top down.  One division by the inverse a limb,
 // each waiting for the one before.
-inline mp_limb_t mod_1_serial(mp_srcptr ap, mp_size_t n, int shift, mp_limb_t normalised, mp_limb_t dinv) {
+inline mp_limb_t serial_remainder(mp_srcptr ap, mp_size_t n, int shift, mp_limb_t normalised, mp_limb_t dinv) {
   const auto remainder = [=](mp_limb_t high, mp_limb_t low) {
     return zorv::div_2by1(high, low, normalised, dinv).remainder;
   };
@@ -61,8 +61,7 @@ inline Fold fold(Fold state, mp_srcptr p, int count, const mp_limb_t *powers) {
 // {ap, n} mod d for n >= 2 through fold: the two top limbs are the first
 // state, then FOLD limbs a step from the top down, the bottom n - 2 mod FOLD
 // limbs last, and the three limbs of the state divided serially.
-__attribute__((noinline)) mp_limb_t mod_1_folded(mp_srcptr ap, mp_size_t n, mp_limb_t d, int shift,
-                                                 mp_limb_t normalised, mp_limb_t dinv) {
+mp_limb_t folded_remainder(mp_srcptr ap, mp_size_t n, mp_limb_t d, int shift, mp_limb_t normalised, mp_limb_t dinv) {
   // powers[j] = B^j mod d, from B^j·2^shift mod d·2^shift, which is a
   // multiple of 2^shift.  2^shift is below d·2^shift unless d is 1.
   mp_limb_t powers[FOLD + 3];
@@ -77,32 +76,39 @@ __attribute__((noinline)) mp_limb_t mod_1_folded(mp_srcptr ap, mp_size_t n, mp_l
   for (; i >= FOLD; i -= FOLD) state = fold(state, ap + i - FOLD, FOLD, powers);
   if (i > 0) state = fold(state, ap, static_cast<int>(i), powers);
   const mp_limb_t limbs[3] = {state.low, state.high, state.top};
-  return mod_1_serial(limbs, 3, shift, normalised, dinv);
+  return serial_remainder(limbs, 3, shift, normalised, dinv);
 }
 
-// From this size on the folded remainder is the faster.
-constexpr mp_size_t MOD_1_FOLD_MIN = 16;
-
-}  // namespace
-
-extern "C" {
-
-mp_limb_t __zorvn_mod_1(mp_srcptr ap, mp_size_t n, mp_limb_t d) {
-  ZORV_ASSERT(d != 0);
-  ZORV_ASSERT(n >= 0);
+// {ap, n} mod d, one limb at a time; in line in mod_1 for short calls.
+inline mp_limb_t mod_1_one_by_one(mp_srcptr ap, mp_size_t n, mp_limb_t d) {
   if (n == 0) return 0;
   const int shift = std::countl_zero(d);
   const mp_limb_t normalised = d << shift;
-  const mp_limb_t dinv = zorv::invert_limb(normalised);
-  if (n >= MOD_1_FOLD_MIN) return mod_1_folded(ap, n, d, shift, normalised, dinv);
-  return mod_1_serial(ap, n, shift, normalised, dinv);
+  return serial_remainder(ap, n, shift, normalised, zorv::invert_limb(normalised));
+}
+
+}  // namespace
+
+mp_limb_t zorv::mod_1_serial(mp_srcptr ap, mp_size_t n, mp_limb_t d) { return mod_1_one_by_one(ap, n, d); }
+
+// Out of line, so that short calls save no registers for the fold.
+__attribute__((noinline)) mp_limb_t zorv::mod_1_folded(mp_srcptr ap, mp_size_t n, mp_limb_t d) {
+  const int shift = std::countl_zero(d);
+  const mp_limb_t normalised = d << shift;
+  return folded_remainder(ap, n, d, shift, normalised, invert_limb(normalised));
+}
+
+mp_limb_t zorv::mod_1(mp_srcptr ap, mp_size_t n, mp_limb_t d) {
+  ZORV_ASSERT(d != 0);
+  ZORV_ASSERT(n >= 0);
+  return dispatch<paths::MOD_1, mod_1_one_by_one>(n, ap, n, d);
 }
 
 // Quotient limbs from the bottom up: q = np[i]/dp[0] mod B makes np[i] zero
 // after {np + i} -= q·{dp, dn}.  Only the low nn limbs matter, so every
 // subtraction stops at np[nn - 1]; the borrow out of a full-length one is
 // taken from np[i + dn] at the next step, where that limb is first touched.
-void __zorvn_sbpi1_bdiv_q(mp_ptr qp, mp_ptr np, mp_size_t nn, mp_srcptr dp, mp_size_t dn, mp_limb_t dinv) {
+void zorv::sbpi1_bdiv_q(mp_ptr qp, mp_ptr np, mp_size_t nn, mp_srcptr dp, mp_size_t dn, mp_limb_t dinv) {
   ZORV_ASSERT(nn >= 0);
   ZORV_ASSERT(dn >= 1);
   ZORV_ASSERT(dinv * dp[0] == zorv::LIMB_MAX);
@@ -123,4 +129,5 @@ void __zorvn_sbpi1_bdiv_q(mp_ptr qp, mp_ptr np, mp_size_t nn, mp_srcptr dp, mp_s
   }
 }
 
-}  // extern "C"
+ZORV_EXPORT(__zorvn_mod_1, mod_1);
+ZORV_EXPORT(__zorvn_sbpi1_bdiv_q, sbpi1_bdiv_q);

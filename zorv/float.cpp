@@ -78,7 +78,7 @@ int set_digits(mpz_ptr z, const FloatText &text, int base) {
   std::memcpy(digits, text.int_digits, text.int_count);
   std::memcpy(digits + text.int_count, text.frac_digits, text.frac_count);
   digits[count] = '\0';
-  const int status = __zorvz_set_str(z, digits, base);
+  const int status = zorv::mpz_set_str(z, digits, base);
   __zorv_free_func(digits, count + 1);
   return status;
 }
@@ -93,7 +93,7 @@ void multiply_by_power(mpz_ptr z, int base, int64_t power) {
     const int64_t k = std::min(power, digits_per_limb);
     mp_limb_t factor = 1;
     for (int64_t i = 0; i < k; i++) factor *= static_cast<mp_limb_t>(base);
-    const mp_limb_t carry = __zorvn_mul_1(rp, rp, n, factor);
+    const mp_limb_t carry = zorv::mul_1(rp, rp, n, factor);
     if (carry != 0) rp[n++] = carry;
     power -= k;
   }
@@ -111,18 +111,18 @@ void shift_left(mp_ptr rp, mp_size_t rn, mp_srcptr sp, mp_size_t sn, int64_t shi
   const uint32_t bits = shift % ZORV_LIMB_BITS;
   std::fill(rp, rp + rn, mp_limb_t{0});
   if (bits == 0)
-    __zorvn_copyi(rp + limbs, sp, sn);
+    zorv::copyi(rp + limbs, sp, sn);
   else
-    rp[limbs + sn] = __zorvn_lshift(rp + limbs, sp, sn, bits);
+    rp[limbs + sn] = zorv::lshift(rp + limbs, sp, sn, bits);
 }
 
 // {p, n} = {p, n} / 2^shift, for shift below 64·n.
 void shift_right_in_place(mp_ptr p, mp_size_t n, int64_t shift) {
   const mp_size_t limbs = static_cast<mp_size_t>(shift / ZORV_LIMB_BITS);
   const uint32_t bits = shift % ZORV_LIMB_BITS;
-  __zorvn_copyi(p, p + limbs, n - limbs);
+  zorv::copyi(p, p + limbs, n - limbs);
   std::fill(p + n - limbs, p + n, mp_limb_t{0});
-  if (bits != 0) __zorvn_rshift(p, p, n - limbs, bits);
+  if (bits != 0) zorv::rshift(p, p, n - limbs, bits);
 }
 
 // {qp, limbs_for_bits(qbits)} = floor(num·2^shift / den) for a quotient
@@ -136,20 +136,20 @@ void divide(mp_ptr qp, uint64_t qbits, mpz_srcptr num, mpz_srcptr den, int64_t s
                                den_n + static_cast<mp_size_t>(den_shift / ZORV_LIMB_BITS)) +
                       1;
   mpz_t work;
-  __zorvz_init(work);
+  zorv::mpz_init(work);
   const mp_ptr rem = zorv::mpz_grow(work, 2 * n);
   const mp_ptr step = rem + n;
   shift_left(rem, n, num->d, num_n, num_shift);
   shift_left(step, n, den->d, den_n, den_shift);
   std::fill(qp, qp + zorv::limbs_for_bits(qbits), mp_limb_t{0});
   for (uint64_t j = qbits; j-- > 0;) {
-    if (__zorvn_cmp(rem, step, n) >= 0) {
-      __zorvn_sub_n(rem, rem, step, n);
+    if (zorv::cmp(rem, step, n) >= 0) {
+      zorv::sub_n(rem, rem, step, n);
       qp[j / ZORV_LIMB_BITS] |= mp_limb_t{1} << (j % ZORV_LIMB_BITS);
     }
-    if (j > 0) __zorvn_rshift(step, step, n, 1);
+    if (j > 0) zorv::rshift(step, step, n, 1);
   }
-  __zorvz_clear(work);
+  zorv::mpz_clear(work);
 }
 
 // Sets f to num/den (both positive) truncated to f->prec significant bits,
@@ -186,8 +186,8 @@ bool set_from_text(mpf_ptr f, const char *text, int base) {
   FloatText parts;
   if (!parse_float_text(text, base, &parts)) return false;
   mpz_t num, den;
-  __zorvz_init(num);
-  __zorvz_init(den);
+  zorv::mpz_init(num);
+  zorv::mpz_init(den);
   // The value is digits·base^power.  The power is checked first, so that a
   // zero mantissa does not let an unbounded power through.
   const int64_t frac_count = static_cast<int64_t>(std::min<size_t>(parts.frac_count, size_t{1} << 40));
@@ -196,34 +196,36 @@ bool set_from_text(mpf_ptr f, const char *text, int base) {
   if (ok && num->size == 0) {
     set_zero(f);
   } else if (ok) {
-    __zorvz_set_ui(den, 1);
+    zorv::mpz_set_ui(den, 1);
     multiply_by_power(power >= 0 ? num : den, base, power >= 0 ? power : -power);
     ok = set_quotient(f, num, den, parts.negative);
   }
-  __zorvz_clear(num);
-  __zorvz_clear(den);
+  zorv::mpz_clear(num);
+  zorv::mpz_clear(den);
   return ok;
 }
 
 }  // namespace
 
-extern "C" {
-
-void __zorvf_init2(mpf_ptr f, mp_bitcnt_t prec) {
+void zorv::mpf_init2(mpf_ptr f, mp_bitcnt_t prec) {
   f->prec = prec == 0 ? 1 : prec;
   f->exp = 0;
-  __zorvz_init(&f->mant);
+  mpz_init(&f->mant);
 }
 
-void __zorvf_init(mpf_ptr f) { __zorvf_init2(f, ZORV_MPF_DEFAULT_PREC); }
+ZORV_EXPORT(__zorvf_init2, mpf_init2);
 
-void __zorvf_clear(mpf_ptr f) { __zorvz_clear(&f->mant); }
+extern "C" {
+
+void __zorvf_init(mpf_ptr f) { zorv::mpf_init2(f, ZORV_MPF_DEFAULT_PREC); }
+
+void __zorvf_clear(mpf_ptr f) { zorv::mpz_clear(&f->mant); }
 
 mp_bitcnt_t __zorvf_get_prec(mpf_srcptr f) { return f->prec; }
 
 mp_exp_t __zorvf_get_mantissa_exp(mpz_ptr m, mpf_srcptr f) {
   const mp_size_t n = abs_size(f->mant.size);
-  __zorvn_copyi(zorv::mpz_grow(m, n), f->mant.d, n);
+  zorv::copyi(zorv::mpz_grow(m, n), f->mant.d, n);
   m->size = f->mant.size;
   return f->exp;
 }

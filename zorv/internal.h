@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <type_traits>
 #if defined(__x86_64__) || defined(_M_X64)
 #include <immintrin.h>
 #endif
@@ -17,20 +18,78 @@
 #define ZORV_X86_ASM 1
 #endif
 
+// The library's own names of its exported routines.  Each routine that the
+// library calls itself, or that the table of paths (paths.h) names, is
+// defined under an internal name, zorv::<name>, whose symbol is zorv_<name>;
+// the exported name is a second symbol for the same code (ZORV_EXPORT).  The
+// library calls its routines through the internal names alone, which are
+// hidden: a program or a preloaded library that defines an exported name, or
+// a test build of the library that replaces one, changes what the callers of
+// that name get and nothing else, and no call within the library goes
+// through the dynamic linker.  (The exported variables are another matter:
+// a program may hold its own copy of one, which the library must then use,
+// so the library reads them through their exported names.)
+#define ZORV_INTERNAL(name) __asm__("zorv_" #name)
+
+// Defines the exported routine declared in zorv.h as a second symbol of
+// zorv::name, which must have its type.
+#define ZORV_EXPORT(exported, name)                                                                          \
+  static_assert(std::is_same_v<decltype(exported), decltype(zorv::name)>, #exported " is not zorv::" #name); \
+  extern "C" decltype(exported) exported __attribute__((alias("zorv_" #name)))
+
 namespace zorv {
 
-// What the processor offers the fast paths, asked of cpuid (and, for the
-// vector registers, of the operating system through xgetbv).  All false
-// without ZORV_X86_ASM.
-struct CpuFeatures {
-  bool bmi2_adx;  // mulx, shlx/shrx, adcx/adox
-  bool avx2;      // 256-bit integer vectors that the system saves
-};
+// Limb vectors (add.cpp, mul.cpp, addaddmul.cpp, shift.cpp, div.cpp,
+// toom.cpp), as zorv.h states them.  Those with more than one implementation
+// choose one from the table of paths.
+mp_limb_t add_n(mp_ptr rp, mp_srcptr s1, mp_srcptr s2, mp_size_t n) ZORV_INTERNAL(add_n);
+mp_limb_t sub_n(mp_ptr rp, mp_srcptr s1, mp_srcptr s2, mp_size_t n) ZORV_INTERNAL(sub_n);
+mp_limb_t add_1(mp_ptr rp, mp_srcptr s1, mp_size_t n, mp_limb_t s2) ZORV_INTERNAL(add_1);
+mp_limb_t sub_1(mp_ptr rp, mp_srcptr s1, mp_size_t n, mp_limb_t s2) ZORV_INTERNAL(sub_1);
+int cmp(mp_srcptr x, mp_srcptr y, mp_size_t n) ZORV_INTERNAL(cmp);
+int zero_p(mp_srcptr p, mp_size_t n) ZORV_INTERNAL(zero_p);
+void copyi(mp_ptr rp, mp_srcptr sp, mp_size_t n) ZORV_INTERNAL(copyi);
+mp_limb_t mul_1(mp_ptr rp, mp_srcptr ap, mp_size_t n, mp_limb_t u) ZORV_INTERNAL(mul_1);
+mp_limb_t addmul_1(mp_ptr rp, mp_srcptr bp, mp_size_t n, mp_limb_t v) ZORV_INTERNAL(addmul_1);
+mp_limb_t addaddmul_1msb0(mp_ptr rp, mp_srcptr ap, mp_srcptr bp, mp_size_t n, mp_limb_t u, mp_limb_t v)
+    ZORV_INTERNAL(addaddmul_1msb0);
+mp_limb_t lshift(mp_ptr rp, mp_srcptr sp, mp_size_t n, uint32_t cnt) ZORV_INTERNAL(lshift);
+mp_limb_t rshift(mp_ptr rp, mp_srcptr sp, mp_size_t n, uint32_t cnt) ZORV_INTERNAL(rshift);
+mp_limb_t mod_1(mp_srcptr ap, mp_size_t n, mp_limb_t d) ZORV_INTERNAL(mod_1);
+void sbpi1_bdiv_q(mp_ptr qp, mp_ptr np, mp_size_t nn, mp_srcptr dp, mp_size_t dn, mp_limb_t dinv)
+    ZORV_INTERNAL(sbpi1_bdiv_q);
+void toom22_mul(mp_ptr pp, mp_srcptr ap, mp_size_t an, mp_srcptr bp, mp_size_t bn, mp_ptr scratch)
+    ZORV_INTERNAL(toom22_mul);
+void toom33_mul(mp_ptr pp, mp_srcptr ap, mp_size_t an, mp_srcptr bp, mp_size_t bn, mp_ptr scratch)
+    ZORV_INTERNAL(toom33_mul);
+void toom44_mul(mp_ptr pp, mp_srcptr ap, mp_size_t an, mp_srcptr bp, mp_size_t bn, mp_ptr scratch)
+    ZORV_INTERNAL(toom44_mul);
+void toom6h_mul(mp_ptr pp, mp_srcptr ap, mp_size_t an, mp_srcptr bp, mp_size_t bn, mp_ptr scratch)
+    ZORV_INTERNAL(toom6h_mul);
 
-// The features of this processor, found on the first call.  Each routine
-// keeps the answer in a constant of its own when the library loads, so that
-// a call costs one test.
-const CpuFeatures &cpu_features();
+// Integers and floats (mpz.cpp, float.cpp).
+void mpz_init(mpz_ptr z) ZORV_INTERNAL(mpz_init);
+void mpz_clear(mpz_ptr z) ZORV_INTERNAL(mpz_clear);
+void *mpz_realloc(mpz_ptr z, mp_size_t n) ZORV_INTERNAL(mpz_realloc);
+void mpz_set_ui(mpz_ptr z, uint32_t value) ZORV_INTERNAL(mpz_set_ui);
+int mpz_set_str(mpz_ptr z, const char *text, int base) ZORV_INTERNAL(mpz_set_str);
+void mpf_init2(mpf_ptr f, mp_bitcnt_t prec) ZORV_INTERNAL(mpf_init2);
+
+// Random states (random_mt.cpp, random_lc.cpp).
+void randinit_default(zorv_randstate_ptr state) ZORV_INTERNAL(randinit_default);
+void randinit_mt_noseed(zorv_randstate_ptr state) ZORV_INTERNAL(randinit_mt_noseed);
+void randinit_lc_2exp(zorv_randstate_ptr state, mpz_srcptr a, uint32_t c, mp_bitcnt_t m)
+    ZORV_INTERNAL(randinit_lc_2exp);
+
+// Formatted output (printf.cpp).
+int vfprintf(FILE *stream, const char *format, va_list args) ZORV_INTERNAL(vfprintf);
+int vsnprintf(char *buffer, size_t size, const char *format, va_list args) ZORV_INTERNAL(vsnprintf);
+
+// Memory and assertions (memory.cpp).
+void *default_allocate(size_t size) ZORV_INTERNAL(default_allocate);
+void *default_reallocate(void *ptr, size_t old_size, size_t new_size) ZORV_INTERNAL(default_reallocate);
+void default_free(void *ptr, size_t size) ZORV_INTERNAL(default_free);
+[[noreturn]] void assert_fail(const char *file, int32_t line, const char *text) ZORV_INTERNAL(assert_fail);
 
 using u128 = unsigned __int128;
 
@@ -109,11 +168,6 @@ constexpr LimbDivision div_2by1(mp_limb_t high, mp_limb_t low, mp_limb_t d, mp_l
   return {quotient, remainder};
 }
 
-// {rp, n} = {ap, n} ± {bp, n}, returning the carry or borrow; rp may equal
-// either source.  The exported __zorvn_add_n and __zorvn_sub_n are these.
-mp_limb_t add_n(mp_ptr rp, mp_srcptr ap, mp_srcptr bp, mp_size_t n);
-mp_limb_t sub_n(mp_ptr rp, mp_srcptr ap, mp_srcptr bp, mp_size_t n);
-
 // {rp, n} -= {ap, n}·v; returns the limb that the subtraction borrows from
 // above rp[n - 1].
 mp_limb_t submul_1(mp_ptr rp, mp_srcptr ap, mp_size_t n, mp_limb_t v);
@@ -141,7 +195,7 @@ inline mp_ptr allocate_limbs(mp_size_t n) {
 inline void free_limbs(mp_ptr p, mp_size_t n) { __zorv_free_func(p, static_cast<size_t>(n) * ZORV_LIMB_BYTES); }
 
 // Reports a broken internal invariant through the assertion routine.
-#define ZORV_ASSERT(expr) ((expr) ? (void)0 : __zorv_assert_fail(__FILE__, __LINE__, #expr))
+#define ZORV_ASSERT(expr) ((expr) ? (void)0 : zorv::assert_fail(__FILE__, __LINE__, #expr))
 
 }  // namespace zorv
 

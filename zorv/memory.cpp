@@ -20,31 +20,36 @@ void *heap_allocate(size_t size) {
 
 }  // namespace zorv
 
-extern "C" {
+void *zorv::default_allocate(size_t size) { return heap_allocate(size); }
 
-void *__zorv_default_allocate(size_t size) { return zorv::heap_allocate(size); }
-
-void *__zorv_default_reallocate(void *ptr, size_t, size_t new_size) {
+void *zorv::default_reallocate(void *ptr, size_t, size_t new_size) {
   void *p = std::realloc(ptr, new_size);
-  if (p == nullptr) zorv::out_of_memory(new_size);
+  if (p == nullptr) out_of_memory(new_size);
   return p;
 }
 
-void __zorv_default_free(void *ptr, size_t) { std::free(ptr); }
+void zorv::default_free(void *ptr, size_t) { std::free(ptr); }
 
-void __zorv_assert_fail(const char *file, int32_t line, const char *text) {
+void zorv::assert_fail(const char *file, int32_t line, const char *text) {
   std::fprintf(stderr, "%s:%ld: zorv assertion failed: %s\n", file, static_cast<long>(line), text);
   std::abort();
 }
 
-zorv_allocate_fn __zorv_allocate_func = __zorv_default_allocate;
-zorv_reallocate_fn __zorv_reallocate_func = __zorv_default_reallocate;
-zorv_free_fn __zorv_free_func = __zorv_default_free;
+ZORV_EXPORT(__zorv_default_allocate, default_allocate);
+ZORV_EXPORT(__zorv_default_reallocate, default_reallocate);
+ZORV_EXPORT(__zorv_default_free, default_free);
+ZORV_EXPORT(__zorv_assert_fail, assert_fail);
+
+extern "C" {
+
+zorv_allocate_fn __zorv_allocate_func = zorv::default_allocate;
+zorv_reallocate_fn __zorv_reallocate_func = zorv::default_reallocate;
+zorv_free_fn __zorv_free_func = zorv::default_free;
 
 void __zorv_set_memory_functions(zorv_allocate_fn allocate, zorv_reallocate_fn reallocate, zorv_free_fn release) {
-  __zorv_allocate_func = allocate ? allocate : __zorv_default_allocate;
-  __zorv_reallocate_func = reallocate ? reallocate : __zorv_default_reallocate;
-  __zorv_free_func = release ? release : __zorv_default_free;
+  __zorv_allocate_func = allocate ? allocate : zorv::default_allocate;
+  __zorv_reallocate_func = reallocate ? reallocate : zorv::default_reallocate;
+  __zorv_free_func = release ? release : zorv::default_free;
 }
 
 }  // extern "C"

@@ -11,7 +11,7 @@ using zorv::abs_size;
 namespace zorv {
 
 mp_ptr mpz_grow(mpz_ptr z, mp_size_t n) {
-  if (n > z->alloc) __zorvz_realloc(z, n);
+  if (n > z->alloc) mpz_realloc(z, n);
   return z->d;
 }
 
@@ -77,8 +77,8 @@ void set_from_digits(mpz_ptr z, const char *digits, size_t count, int base) {
       chunk = chunk * base + digit_value(digits[i], base);
       power *= base;
     }
-    mp_limb_t carry = __zorvn_mul_1(rp, rp, size, power);
-    carry += __zorvn_add_1(rp, rp, size, chunk);
+    mp_limb_t carry = zorv::mul_1(rp, rp, size, power);
+    carry += zorv::add_1(rp, rp, size, chunk);
     if (carry != 0) rp[size++] = carry;
   }
   z->size = size;
@@ -86,34 +86,18 @@ void set_from_digits(mpz_ptr z, const char *digits, size_t count, int base) {
 
 }  // namespace
 
-extern "C" {
-
-void __zorvz_init(mpz_ptr z) {
+void zorv::mpz_init(mpz_ptr z) {
   z->alloc = 0;
   z->size = 0;
   z->d = nullptr;
 }
 
-void __zorvz_inits(mpz_ptr z, ...) {
-  va_list ap;
-  va_start(ap, z);
-  for (; z != nullptr; z = va_arg(ap, mpz_ptr)) __zorvz_init(z);
-  va_end(ap);
+void zorv::mpz_clear(mpz_ptr z) {
+  if (z->alloc != 0) free_limbs(z->d, z->alloc);
+  mpz_init(z);
 }
 
-void __zorvz_clear(mpz_ptr z) {
-  if (z->alloc != 0) zorv::free_limbs(z->d, z->alloc);
-  __zorvz_init(z);
-}
-
-void __zorvz_clears(mpz_ptr z, ...) {
-  va_list ap;
-  va_start(ap, z);
-  for (; z != nullptr; z = va_arg(ap, mpz_ptr)) __zorvz_clear(z);
-  va_end(ap);
-}
-
-void *__zorvz_realloc(mpz_ptr z, mp_size_t n) {
+void *zorv::mpz_realloc(mpz_ptr z, mp_size_t n) {
   if (n < 1) n = 1;
   const size_t bytes = static_cast<size_t>(n) * ZORV_LIMB_BYTES;
   if (z->alloc == 0)
@@ -125,32 +109,16 @@ void *__zorvz_realloc(mpz_ptr z, mp_size_t n) {
   return z->d;
 }
 
-void __zorvz_set_ui(mpz_ptr z, uint32_t value) {
+void zorv::mpz_set_ui(mpz_ptr z, uint32_t value) {
   if (value == 0) {
     z->size = 0;
     return;
   }
-  zorv::mpz_grow(z, 1)[0] = value;
+  mpz_grow(z, 1)[0] = value;
   z->size = 1;
 }
 
-void __zorvz_neg(mpz_ptr rop, mpz_srcptr op) {
-  if (rop != op) {
-    const mp_size_t n = abs_size(op->size);
-    __zorvn_copyi(zorv::mpz_grow(rop, n), op->d, n);
-  }
-  rop->size = -op->size;
-}
-
-uint32_t __zorvz_get_ui(mpz_srcptr z) { return z->size == 0 ? 0 : static_cast<uint32_t>(z->d[0]); }
-
-mp_limb_t __zorvz_getlimbn(mpz_srcptr z, mp_size_t n) { return n >= 0 && n < abs_size(z->size) ? z->d[n] : 0; }
-
-size_t __zorvz_size(mpz_srcptr z) { return static_cast<size_t>(abs_size(z->size)); }
-
-mp_srcptr __zorvz_limbs_read(mpz_srcptr z) { return z->d; }
-
-int __zorvz_set_str(mpz_ptr z, const char *text, int base) {
+int zorv::mpz_set_str(mpz_ptr z, const char *text, int base) {
   z->size = 0;
   const bool negative = *text == '-';
   if (negative) text++;
@@ -166,9 +134,41 @@ int __zorvz_set_str(mpz_ptr z, const char *text, int base) {
   return 0;
 }
 
+extern "C" {
+
+void __zorvz_inits(mpz_ptr z, ...) {
+  va_list ap;
+  va_start(ap, z);
+  for (; z != nullptr; z = va_arg(ap, mpz_ptr)) zorv::mpz_init(z);
+  va_end(ap);
+}
+
+void __zorvz_clears(mpz_ptr z, ...) {
+  va_list ap;
+  va_start(ap, z);
+  for (; z != nullptr; z = va_arg(ap, mpz_ptr)) zorv::mpz_clear(z);
+  va_end(ap);
+}
+
+void __zorvz_neg(mpz_ptr rop, mpz_srcptr op) {
+  if (rop != op) {
+    const mp_size_t n = abs_size(op->size);
+    zorv::copyi(zorv::mpz_grow(rop, n), op->d, n);
+  }
+  rop->size = -op->size;
+}
+
+uint32_t __zorvz_get_ui(mpz_srcptr z) { return z->size == 0 ? 0 : static_cast<uint32_t>(z->d[0]); }
+
+mp_limb_t __zorvz_getlimbn(mpz_srcptr z, mp_size_t n) { return n >= 0 && n < abs_size(z->size) ? z->d[n] : 0; }
+
+size_t __zorvz_size(mpz_srcptr z) { return static_cast<size_t>(abs_size(z->size)); }
+
+mp_srcptr __zorvz_limbs_read(mpz_srcptr z) { return z->d; }
+
 int __zorvz_init_set_str(mpz_ptr z, const char *text, int base) {
-  __zorvz_init(z);
-  return __zorvz_set_str(z, text, base);
+  zorv::mpz_init(z);
+  return zorv::mpz_set_str(z, text, base);
 }
 
 // count words of size bytes, of which the top nails bits are ignored; order 1
@@ -204,3 +204,9 @@ void __zorvz_import(mpz_ptr z, size_t count, int order, size_t size, int endian,
 }
 
 }  // extern "C"
+
+ZORV_EXPORT(__zorvz_init, mpz_init);
+ZORV_EXPORT(__zorvz_clear, mpz_clear);
+ZORV_EXPORT(__zorvz_realloc, mpz_realloc);
+ZORV_EXPORT(__zorvz_set_ui, mpz_set_ui);
+ZORV_EXPORT(__zorvz_set_str, mpz_set_str);

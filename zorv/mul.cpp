@@ -1,5 +1,5 @@
 // Products of a limb vector by one limb.
-#include "internal.h"
+#include "paths.h"
 
 using zorv::u128;
 
@@ -42,18 +42,18 @@ mp_limb_t addmul_1_loop(mp_ptr rp, mp_srcptr bp, mp_size_t n, mp_limb_t v) {
   return carry;
 }
 
-// The loops out of line for the portable path of longer calls; up to three
-// limbs they run in line, where the compiler unrolls them, so that the
-// shortest calls take no branch and save no register.
-__attribute__((noinline)) mp_limb_t mul_1_portable(mp_ptr rp, mp_srcptr ap, mp_size_t n, mp_limb_t u) {
+}  // namespace
+
+// The loops out of line for the portable path of longer calls; up to
+// paths::MUL_1_IN_LINE_MAX limbs they run in line, where the compiler unrolls
+// them, so that the shortest calls take no branch and save no register.
+__attribute__((noinline)) mp_limb_t zorv::mul_1_portable(mp_ptr rp, mp_srcptr ap, mp_size_t n, mp_limb_t u) {
   return mul_1_loop(rp, ap, n, u);
 }
 
-__attribute__((noinline)) mp_limb_t addmul_1_portable(mp_ptr rp, mp_srcptr bp, mp_size_t n, mp_limb_t v) {
+__attribute__((noinline)) mp_limb_t zorv::addmul_1_portable(mp_ptr rp, mp_srcptr bp, mp_size_t n, mp_limb_t v) {
   return addmul_1_loop(rp, bp, n, v);
 }
-
-constexpr mp_size_t SHORT_MAX = 3;
 
 #ifdef ZORV_X86_ASM
 
@@ -63,7 +63,8 @@ constexpr mp_size_t SHORT_MAX = 3;
 // limbs take turns in two registers.  The limbs below a multiple of four go
 // first, one at a time.  Limb i of rp is written after a[i] is read, so rp may
 // lie on or below ap.
-__attribute__((target("bmi2"), noinline)) mp_limb_t mul_1_mulx(mp_ptr rp, mp_srcptr ap, mp_size_t n, mp_limb_t u) {
+__attribute__((target("bmi2"), noinline)) mp_limb_t zorv::mul_1_bmi2(mp_ptr rp, mp_srcptr ap, mp_size_t n,
+                                                                     mp_limb_t u) {
   const uint64_t ones = static_cast<uint64_t>(n) & 3, fours = static_cast<uint64_t>(n) >> 2;
   mp_limb_t high = 0, low0, high0, low1;
   __asm__ volatile(
@@ -138,8 +139,8 @@ __attribute__((target("bmi2"), noinline)) mp_limb_t mul_1_mulx(mp_ptr rp, mp_src
 // of the last product plus both carries, which the true high limb, at most
 // v, always holds.  Limb i of rp is written after limb i of bp is read, so
 // rp may lie on bp.
-__attribute__((target("bmi2,adx"), noinline)) mp_limb_t addmul_1_adx(mp_ptr rp, mp_srcptr bp, mp_size_t n,
-                                                                     mp_limb_t v) {
+__attribute__((target("bmi2,adx"), noinline)) mp_limb_t zorv::addmul_1_adx(mp_ptr rp, mp_srcptr bp, mp_size_t n,
+                                                                           mp_limb_t v) {
   const int64_t one = n & 1, two = n & 2, four = n & 4, eights = -int64_t{n >> 3};
   mp_limb_t high = 0, low0, high0, low1, high1, old0, old1;
   __asm__ volatile(
@@ -178,30 +179,15 @@ __attribute__((target("bmi2,adx"), noinline)) mp_limb_t addmul_1_adx(mp_ptr rp, 
 #undef ZORV_ADDMUL_ADVANCE
 #undef ZORV_ADDMUL_PAIR
 
-// Both loops are out of line (noinline), so that the registers they need
-// are saved on their path alone.
-const bool USE_MULX = zorv::cpu_features().bmi2_adx;
-
 #endif
 
-}  // namespace
-
-extern "C" {
-
-mp_limb_t __zorvn_mul_1(mp_ptr rp, mp_srcptr ap, mp_size_t n, mp_limb_t u) {
-  if (n <= SHORT_MAX) return mul_1_loop(rp, ap, n, u);
-#ifdef ZORV_X86_ASM
-  if (USE_MULX) return mul_1_mulx(rp, ap, n, u);
-#endif
-  return mul_1_portable(rp, ap, n, u);
+mp_limb_t zorv::mul_1(mp_ptr rp, mp_srcptr ap, mp_size_t n, mp_limb_t u) {
+  return dispatch<paths::MUL_1, mul_1_loop>(n, rp, ap, n, u);
 }
 
-mp_limb_t __zorvn_addmul_1(mp_ptr rp, mp_srcptr bp, mp_size_t n, mp_limb_t v) {
-  if (n <= SHORT_MAX) return addmul_1_loop(rp, bp, n, v);
-#ifdef ZORV_X86_ASM
-  if (USE_MULX) return addmul_1_adx(rp, bp, n, v);
-#endif
-  return addmul_1_portable(rp, bp, n, v);
+mp_limb_t zorv::addmul_1(mp_ptr rp, mp_srcptr bp, mp_size_t n, mp_limb_t v) {
+  return dispatch<paths::ADDMUL_1, addmul_1_loop>(n, rp, bp, n, v);
 }
 
-}  // extern "C"
+ZORV_EXPORT(__zorvn_mul_1, mul_1);
+ZORV_EXPORT(__zorvn_addmul_1, addmul_1);

@@ -20,6 +20,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <cwchar>
+#include <iterator>
 #include <type_traits>
 
 #include "internal.h"
@@ -65,6 +66,7 @@ struct Args {
 };
 
 enum class Length { none, hh, h, l, ll, j, z, t, L, N, M, Z };
+constexpr int LENGTH_COUNT = static_cast<int>(Length::Z) + 1;  // Z the last
 
 // The length modifiers as a directive spells them, each two-letter one
 // before the one-letter modifier that begins it.
@@ -76,6 +78,17 @@ constexpr LengthModifier LENGTH_MODIFIERS[] = {
     {"hh", Length::hh}, {"h", Length::h}, {"ll", Length::ll}, {"l", Length::l}, {"j", Length::j}, {"z", Length::z},
     {"t", Length::t},   {"L", Length::L}, {"N", Length::N},   {"M", Length::M}, {"Z", Length::Z},
 };
+
+// Each length but none spelled once.
+constexpr bool every_length_spelled_once() {
+  for (int length = static_cast<int>(Length::none) + 1; length < LENGTH_COUNT; length++) {
+    int spellings = 0;
+    for (const LengthModifier &modifier : LENGTH_MODIFIERS) spellings += static_cast<int>(modifier.length) == length;
+    if (spellings != 1) return false;
+  }
+  return static_cast<int>(std::size(LENGTH_MODIFIERS)) == LENGTH_COUNT - 1;
+}
+static_assert(every_length_spelled_once());
 
 constexpr const char *length_text(Length length) {
   for (const LengthModifier &modifier : LENGTH_MODIFIERS)
@@ -402,7 +415,7 @@ bool emit_limb_integer(Sink &sink, const Directive &d, mp_srcptr p, mp_size_t si
   char *first;
   if (decimal) {
     mp_ptr scratch = reinterpret_cast<mp_ptr>(block);
-    __zorvn_copyi(scratch, p, n);
+    zorv::copyi(scratch, p, n);
     first = decimal_digits(end, scratch, n);
   } else if (d.conversion == 'o') {
     first = power_of_two_digits(end, p, n, 3, lower_digits);
@@ -469,9 +482,7 @@ int format_into(Sink &sink, const char *format, Args &args) {
 
 }  // namespace
 
-extern "C" {
-
-int __zorv_vfprintf(FILE *stream, const char *format, va_list args) {
+int zorv::vfprintf(FILE *stream, const char *format, va_list args) {
   Sink sink{stream, nullptr, 0, 0};
   Args copy;
   va_copy(copy.list, args);
@@ -480,23 +491,7 @@ int __zorv_vfprintf(FILE *stream, const char *format, va_list args) {
   return count;
 }
 
-int __zorv_fprintf(FILE *stream, const char *format, ...) {
-  va_list args;
-  va_start(args, format);
-  int count = __zorv_vfprintf(stream, format, args);
-  va_end(args);
-  return count;
-}
-
-int __zorv_printf(const char *format, ...) {
-  va_list args;
-  va_start(args, format);
-  int count = __zorv_vfprintf(stdout, format, args);
-  va_end(args);
-  return count;
-}
-
-int __zorv_vsnprintf(char *buffer, size_t size, const char *format, va_list args) {
+int zorv::vsnprintf(char *buffer, size_t size, const char *format, va_list args) {
   Sink sink{nullptr, buffer, size, 0};
   Args copy;
   va_copy(copy.list, args);
@@ -506,10 +501,31 @@ int __zorv_vsnprintf(char *buffer, size_t size, const char *format, va_list args
   return count;
 }
 
+ZORV_EXPORT(__zorv_vfprintf, vfprintf);
+ZORV_EXPORT(__zorv_vsnprintf, vsnprintf);
+
+extern "C" {
+
+int __zorv_fprintf(FILE *stream, const char *format, ...) {
+  va_list args;
+  va_start(args, format);
+  int count = zorv::vfprintf(stream, format, args);
+  va_end(args);
+  return count;
+}
+
+int __zorv_printf(const char *format, ...) {
+  va_list args;
+  va_start(args, format);
+  int count = zorv::vfprintf(stdout, format, args);
+  va_end(args);
+  return count;
+}
+
 int __zorv_snprintf(char *buffer, size_t size, const char *format, ...) {
   va_list args;
   va_start(args, format);
-  int count = __zorv_vsnprintf(buffer, size, format, args);
+  int count = zorv::vsnprintf(buffer, size, format, args);
   va_end(args);
   return count;
 }

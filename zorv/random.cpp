@@ -13,7 +13,7 @@ namespace {
 
 zorv_randstate_ptr global_rands() {
   if (!__zorv_rands_initialized) {
-    __zorv_randinit_default(__zorv_rands);
+    zorv::randinit_default(__zorv_rands);
     __zorv_rands_initialized = 1;
   }
   return __zorv_rands;

@@ -34,12 +34,12 @@ void mask_to_bits(mp_ptr p, mp_size_t k, mp_bitcnt_t m) {
 // {rp, k} = z mod 2^m, for k = ceil(m/64) and z of either sign.
 void set_mod_2exp(mp_ptr rp, mp_size_t k, mp_bitcnt_t m, mpz_srcptr z) {
   const mp_size_t n = std::min(zorv::abs_size(z->size), k);
-  __zorvn_copyi(rp, z->d, n);
+  zorv::copyi(rp, z->d, n);
   std::fill(rp + n, rp + k, mp_limb_t{0});
   if (z->size < 0) {
     // 2^(64k) - |z| mod 2^(64k), which 2^m divides.
     for (mp_size_t i = 0; i < k; i++) rp[i] = ~rp[i];
-    __zorvn_add_1(rp, rp, k, 1);
+    zorv::add_1(rp, rp, k, 1);
   }
   mask_to_bits(rp, k, m);
 }
@@ -48,10 +48,10 @@ void set_mod_2exp(mp_ptr rp, mp_size_t k, mp_bitcnt_t m, mpz_srcptr z) {
 // cut to k - i limbs.
 void lc_step(const LcState &s) {
   std::fill(s.scratch, s.scratch + s.k, mp_limb_t{0});
-  for (mp_size_t i = 0; i < s.k; i++) __zorvn_addmul_1(s.scratch + i, s.a, s.k - i, s.x[i]);
-  __zorvn_add_1(s.scratch, s.scratch, s.k, s.c);
+  for (mp_size_t i = 0; i < s.k; i++) zorv::addmul_1(s.scratch + i, s.a, s.k - i, s.x[i]);
+  zorv::add_1(s.scratch, s.scratch, s.k, s.c);
   mask_to_bits(s.scratch, s.k, s.m);
-  __zorvn_copyi(s.x, s.scratch, s.k);
+  zorv::copyi(s.x, s.scratch, s.k);
 }
 
 // count (at most 64) bits of sp from bit pos on; they lie below 64·k.
@@ -116,9 +116,7 @@ constexpr LcTableEntry LC_TABLE[] = {
 
 }  // namespace
 
-extern "C" {
-
-void __zorv_randinit_lc_2exp(zorv_randstate_ptr state, mpz_srcptr a, uint32_t c, mp_bitcnt_t m) {
+void zorv::randinit_lc_2exp(zorv_randstate_ptr state, mpz_srcptr a, uint32_t c, mp_bitcnt_t m) {
   ZORV_ASSERT(m >= 1);
   const mp_size_t k = zorv::limbs_for_bits(m);
   const mp_size_t limbs = LC_HEADER_LIMBS + 3 * k;
@@ -134,13 +132,17 @@ void __zorv_randinit_lc_2exp(zorv_randstate_ptr state, mpz_srcptr a, uint32_t c,
   std::fill(s.x, s.x + k, mp_limb_t{0});
 }
 
+ZORV_EXPORT(__zorv_randinit_lc_2exp, randinit_lc_2exp);
+
+extern "C" {
+
 int __zorv_randinit_lc_2exp_size(zorv_randstate_ptr state, mp_bitcnt_t size) {
   for (const LcTableEntry &entry : LC_TABLE) {
     if (entry.m - entry.m / 2 < size) continue;
     mp_limb_t limbs[4];
     std::copy(entry.a, entry.a + 4, limbs);
     const zorv_mpz_struct a = {4, zorv::normalized_size(limbs, 4), limbs};
-    __zorv_randinit_lc_2exp(state, &a, entry.c, entry.m);
+    zorv::randinit_lc_2exp(state, &a, entry.c, entry.m);
     return 1;
   }
   return 0;

@@ -131,9 +131,7 @@ void mt_refill(MtState *s) {
 
 }  // namespace zorv
 
-extern "C" {
-
-void __zorv_randinit_mt_noseed(zorv_randstate_ptr state) {
+void zorv::randinit_mt_noseed(zorv_randstate_ptr state) {
   state->seed.alloc = MT_STATE_LIMBS;
   state->seed.size = 0;
   state->seed.d = zorv::allocate_limbs(MT_STATE_LIMBS);
@@ -142,8 +140,13 @@ void __zorv_randinit_mt_noseed(zorv_randstate_ptr state) {
   mt_init_genrand(mt_state(state), MT_DEFAULT_SEED);
 }
 
-void __zorv_randinit_mt(zorv_randstate_ptr state) { __zorv_randinit_mt_noseed(state); }
+void zorv::randinit_default(zorv_randstate_ptr state) { randinit_mt_noseed(state); }
 
-void __zorv_randinit_default(zorv_randstate_ptr state) { __zorv_randinit_mt_noseed(state); }
+ZORV_EXPORT(__zorv_randinit_mt_noseed, randinit_mt_noseed);
+ZORV_EXPORT(__zorv_randinit_default, randinit_default);
+
+extern "C" {
+
+void __zorv_randinit_mt(zorv_randstate_ptr state) { zorv::randinit_mt_noseed(state); }
 
 }  // extern "C"

@@ -1,5 +1,5 @@
 // Shifts of limb vectors by 1 to 63 bits.
-#include "internal.h"
+#include "paths.h"
 
 namespace {
 
@@ -31,9 +31,6 @@ inline void rshift_up(mp_ptr rp, mp_srcptr sp, mp_size_t bottom, mp_size_t n, ui
 
 #ifdef ZORV_X86_ASM
 
-// Below this size the vector loop does not pay for its setup.
-constexpr mp_size_t SHIFT_VECTOR_MIN = 12;
-
 // Four limbs of the result a vector: the limbs of sp at the same places
 // shifted one way, the limbs one place further shifted the other way, both
 // read with unaligned loads inside {sp, n}.  Each turn reads its limbs before
@@ -42,8 +39,9 @@ constexpr mp_size_t SHIFT_VECTOR_MIN = 12;
 // Only ymm0 to ymm3 are used, which no calling convention asks to keep.
 
 // Limbs top down to top - 4k + 1 of the left shift, for the largest k that
-// leaves limb 0 alone; returns the highest limb left to do.
-mp_size_t lshift_avx2(mp_ptr rp, mp_srcptr sp, mp_size_t top, uint32_t cnt) {
+// leaves limb 0 alone, k >= 1 (so top >= 4); returns the highest limb left
+// to do.
+mp_size_t lshift_vectors(mp_ptr rp, mp_srcptr sp, mp_size_t top, uint32_t cnt) {
   int64_t i = top - 3;  // lowest limb of the vector
   __asm__ volatile(
       "vmovq %q[cnt], %%xmm0\n\t"
@@ -66,8 +64,8 @@ mp_size_t lshift_avx2(mp_ptr rp, mp_srcptr sp, mp_size_t top, uint32_t cnt) {
 }
 
 // Limbs 0 to 4k - 1 of the right shift, for the largest k that leaves limb
-// n - 1 alone; returns the lowest limb left to do.
-mp_size_t rshift_avx2(mp_ptr rp, mp_srcptr sp, mp_size_t n, uint32_t cnt) {
+// n - 1 alone, k >= 1 (so n >= 5); returns the lowest limb left to do.
+mp_size_t rshift_vectors(mp_ptr rp, mp_srcptr sp, mp_size_t n, uint32_t cnt) {
   int64_t i = 0;
   const int64_t last = n - 5;  // the last vector may start here
   __asm__ volatile(
@@ -90,46 +88,51 @@ mp_size_t rshift_avx2(mp_ptr rp, mp_srcptr sp, mp_size_t n, uint32_t cnt) {
   return i;
 }
 
-// The whole shifts through the vector loops, out of line so that short
-// shifts save no registers for them.
-__attribute__((noinline)) mp_limb_t lshift_fast(mp_ptr rp, mp_srcptr sp, mp_size_t n, uint32_t cnt) {
-  const mp_limb_t out = sp[n - 1] >> (ZORV_LIMB_BITS - cnt);
-  lshift_down(rp, sp, lshift_avx2(rp, sp, n - 1, cnt), cnt);
-  return out;
-}
-
-__attribute__((noinline)) mp_limb_t rshift_fast(mp_ptr rp, mp_srcptr sp, mp_size_t n, uint32_t cnt) {
-  const mp_limb_t out = sp[0] << (ZORV_LIMB_BITS - cnt);
-  rshift_up(rp, sp, rshift_avx2(rp, sp, n, cnt), n, cnt);
-  return out;
-}
-
-const bool USE_AVX2 = zorv::cpu_features().avx2;
-
 #endif
 
 }  // namespace
 
-extern "C" {
-
-mp_limb_t __zorvn_lshift(mp_ptr rp, mp_srcptr sp, mp_size_t n, uint32_t cnt) {
-  ZORV_ASSERT(n >= 1 && cnt >= 1 && cnt < ZORV_LIMB_BITS);
-#ifdef ZORV_X86_ASM
-  if (n >= SHIFT_VECTOR_MIN && USE_AVX2) return lshift_fast(rp, sp, n, cnt);
-#endif
+mp_limb_t zorv::lshift_portable(mp_ptr rp, mp_srcptr sp, mp_size_t n, uint32_t cnt) {
   const mp_limb_t out = sp[n - 1] >> (ZORV_LIMB_BITS - cnt);
   lshift_down(rp, sp, n - 1, cnt);
   return out;
 }
 
-mp_limb_t __zorvn_rshift(mp_ptr rp, mp_srcptr sp, mp_size_t n, uint32_t cnt) {
-  ZORV_ASSERT(n >= 1 && cnt >= 1 && cnt < ZORV_LIMB_BITS);
-#ifdef ZORV_X86_ASM
-  if (n >= SHIFT_VECTOR_MIN && USE_AVX2) return rshift_fast(rp, sp, n, cnt);
-#endif
+mp_limb_t zorv::rshift_portable(mp_ptr rp, mp_srcptr sp, mp_size_t n, uint32_t cnt) {
   const mp_limb_t out = sp[0] << (ZORV_LIMB_BITS - cnt);
   rshift_up(rp, sp, 0, n, cnt);
   return out;
 }
 
-}  // extern "C"
+#ifdef ZORV_X86_ASM
+
+// The whole shifts through the vector loops, out of line so that short
+// shifts save no registers for them.  The loops take one vector and a limb
+// at least.
+static_assert(zorv::paths::SHIFT_VECTOR_MIN >= 5);
+__attribute__((noinline)) mp_limb_t zorv::lshift_avx2(mp_ptr rp, mp_srcptr sp, mp_size_t n, uint32_t cnt) {
+  const mp_limb_t out = sp[n - 1] >> (ZORV_LIMB_BITS - cnt);
+  lshift_down(rp, sp, lshift_vectors(rp, sp, n - 1, cnt), cnt);
+  return out;
+}
+
+__attribute__((noinline)) mp_limb_t zorv::rshift_avx2(mp_ptr rp, mp_srcptr sp, mp_size_t n, uint32_t cnt) {
+  const mp_limb_t out = sp[0] << (ZORV_LIMB_BITS - cnt);
+  rshift_up(rp, sp, rshift_vectors(rp, sp, n, cnt), n, cnt);
+  return out;
+}
+
+#endif
+
+mp_limb_t zorv::lshift(mp_ptr rp, mp_srcptr sp, mp_size_t n, uint32_t cnt) {
+  ZORV_ASSERT(n >= 1 && cnt >= 1 && cnt < ZORV_LIMB_BITS);
+  return dispatch<paths::LSHIFT>(n, rp, sp, n, cnt);
+}
+
+mp_limb_t zorv::rshift(mp_ptr rp, mp_srcptr sp, mp_size_t n, uint32_t cnt) {
+  ZORV_ASSERT(n >= 1 && cnt >= 1 && cnt < ZORV_LIMB_BITS);
+  return dispatch<paths::RSHIFT>(n, rp, sp, n, cnt);
+}
+
+ZORV_EXPORT(__zorvn_lshift, lshift);
+ZORV_EXPORT(__zorvn_rshift, rshift);

@@ -245,7 +245,7 @@ constexpr zorv_bases_entry bases_entry(unsigned base) {
   const BasesEntry computed = compute_bases_entry(base);
   // Not a constant expression, so a table entry that is not exact fails to
   // compile.
-  if (!computed.exact) __zorv_assert_fail(__FILE__, __LINE__, "bases entry not decided");
+  if (!computed.exact) zorv::assert_fail(__FILE__, __LINE__, "bases entry not decided");
   return computed.entry;
 }
 

@@ -40,13 +40,13 @@ using zorv::TOOM6_THRESHOLD;
 // {rp, rn} += {ap, an} for an <= rn; returns the carry out of rp[rn - 1].
 mp_limb_t add_into(mp_ptr rp, mp_size_t rn, mp_srcptr ap, mp_size_t an) {
   const mp_limb_t carry = zorv::add_n(rp, rp, ap, an);
-  return __zorvn_add_1(rp + an, rp + an, rn - an, carry);
+  return zorv::add_1(rp + an, rp + an, rn - an, carry);
 }
 
 // {rp, rn} -= {ap, an} for an <= rn; returns the borrow out of rp[rn - 1].
 mp_limb_t sub_from(mp_ptr rp, mp_size_t rn, mp_srcptr ap, mp_size_t an) {
   const mp_limb_t borrow = zorv::sub_n(rp, rp, ap, an);
-  return __zorvn_sub_1(rp + an, rp + an, rn - an, borrow);
+  return zorv::sub_1(rp + an, rp + an, rn - an, borrow);
 }
 
 // {rp, an} = |{ap, an} - {bp, bn}| for bn <= an; returns 1 when the
@@ -54,9 +54,9 @@ mp_limb_t sub_from(mp_ptr rp, mp_size_t rn, mp_srcptr ap, mp_size_t an) {
 int abs_diff(mp_ptr rp, mp_srcptr ap, mp_size_t an, mp_srcptr bp, mp_size_t bn) {
   bool a_longer = false;
   for (mp_size_t i = bn; i < an; i++) a_longer |= ap[i] != 0;
-  if (a_longer || __zorvn_cmp(ap, bp, bn) >= 0) {
+  if (a_longer || zorv::cmp(ap, bp, bn) >= 0) {
     const mp_limb_t borrow = zorv::sub_n(rp, ap, bp, bn);
-    __zorvn_sub_1(rp + bn, ap + bn, an - bn, borrow);
+    zorv::sub_1(rp + bn, ap + bn, an - bn, borrow);
     return 0;
   }
   zorv::sub_n(rp, bp, ap, bn);  // the high limbs of a are zero here
@@ -67,7 +67,7 @@ int abs_diff(mp_ptr rp, mp_srcptr ap, mp_size_t an, mp_srcptr bp, mp_size_t bn) 
 // {rp, rn} -= {ap, an}·c modulo B^rn, for an <= rn.
 void submul_small(mp_ptr rp, mp_size_t rn, mp_srcptr ap, mp_size_t an, mp_limb_t c) {
   const mp_limb_t borrow = zorv::submul_1(rp, ap, an, c);
-  __zorvn_sub_1(rp + an, rp + an, rn - an, borrow);
+  zorv::sub_1(rp + an, rp + an, rn - an, borrow);
 }
 
 // (x, y) = (x + y, x - y) on two vectors of n limbs, modulo B^n.
@@ -474,22 +474,23 @@ void top_level(const Method &named, mp_ptr pp, mp_srcptr ap, mp_size_t an, mp_sr
 
 }  // namespace
 
-extern "C" {
-
-void __zorvn_toom22_mul(mp_ptr pp, mp_srcptr ap, mp_size_t an, mp_srcptr bp, mp_size_t bn, mp_ptr) {
+void zorv::toom22_mul(mp_ptr pp, mp_srcptr ap, mp_size_t an, mp_srcptr bp, mp_size_t bn, mp_ptr) {
   top_level(KARATSUBA, pp, ap, an, bp, bn);
 }
 
-void __zorvn_toom33_mul(mp_ptr pp, mp_srcptr ap, mp_size_t an, mp_srcptr bp, mp_size_t bn, mp_ptr) {
+void zorv::toom33_mul(mp_ptr pp, mp_srcptr ap, mp_size_t an, mp_srcptr bp, mp_size_t bn, mp_ptr) {
   top_level(TOOM3, pp, ap, an, bp, bn);
 }
 
-void __zorvn_toom44_mul(mp_ptr pp, mp_srcptr ap, mp_size_t an, mp_srcptr bp, mp_size_t bn, mp_ptr) {
+void zorv::toom44_mul(mp_ptr pp, mp_srcptr ap, mp_size_t an, mp_srcptr bp, mp_size_t bn, mp_ptr) {
   top_level(TOOM4, pp, ap, an, bp, bn);
 }
 
-void __zorvn_toom6h_mul(mp_ptr pp, mp_srcptr ap, mp_size_t an, mp_srcptr bp, mp_size_t bn, mp_ptr) {
+void zorv::toom6h_mul(mp_ptr pp, mp_srcptr ap, mp_size_t an, mp_srcptr bp, mp_size_t bn, mp_ptr) {
   top_level(TOOM6, pp, ap, an, bp, bn);
 }
 
-}  // extern "C"
+ZORV_EXPORT(__zorvn_toom22_mul, toom22_mul);
+ZORV_EXPORT(__zorvn_toom33_mul, toom33_mul);
+ZORV_EXPORT(__zorvn_toom44_mul, toom44_mul);
+ZORV_EXPORT(__zorvn_toom6h_mul, toom6h_mul);
