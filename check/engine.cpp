@@ -40,6 +40,19 @@ void print_classes(const Case &c, const Layout &layout) {
   if (c.dn > 0) print(c.routine->dst_name, layout.dst, source_count(c) == 0 ? "" : ", ");
 }
 
+// The implementation of the routine that the library says the case's call
+// takes, and the processor features in force, as
+// "implementation: add_n_x86_64 (features in force: x86_64,bmi2,...)".  The
+// size asked about is the first source's, the routine's size argument.
+void print_implementation(const Case &c) {
+  const auto n = static_cast<mp_size_t>(source(c, 0).limbs.size());
+  const char *implementation = __zorv_implementation(c.routine->name, n, nullptr);
+  const char *features = __zorv_cpu_features(1);
+  std::fprintf(dump_file(), "implementation: %s (features in force: %s)\n",
+               implementation != nullptr ? implementation : "unknown to the library",
+               *features != '\0' ? features : "none");
+}
+
 // The setting of check_on_failure.
 CheckFailure on_failure = CheckFailure::abort;
 void (*before_dump)() = nullptr;
@@ -58,6 +71,7 @@ void print_run(const Case &c, const Placement &placement, const Layout &layout) 
   const Overlap overlap = placement.overlap;
   std::fprintf(dump_file(), "ERROR in test %d\n", static_cast<int>(c.test));
   std::fprintf(dump_file(), "Bad result from %s\n", c.routine->name);
+  print_implementation(c);
   for (int i = 0; i < static_cast<int>(c.operands.size()); i++) {
     const Operand &operand = passed(c, overlap, i);
     __zorv_fprintf(dump_file(), "%s=%Nx\n", c.operands[i].name, operand.limbs.data(),

@@ -29,6 +29,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <limits>
 #include <numeric>
 #include <string>
 #include <string_view>
@@ -714,19 +715,70 @@ std::vector<Target> choose_targets(const std::vector<std::string> &names, const 
   return targets;
 }
 
+// ---- Paths ----
+
+// Sizes first to last, or first and up for a last beyond every size.
+std::string size_range_text(mp_size_t first, mp_size_t last) {
+  if (last >= std::numeric_limits<mp_size_t>::max()) return std::to_string(first) + " on";
+  if (last == first) return std::to_string(first);
+  return std::to_string(first) + "-" + std::to_string(last);
+}
+
+// A line of the routine's implementations, size range by size range from
+// its least size, as the library answers.
+void print_routine_paths(const char *routine, mp_size_t least, const char *note) {
+  std::string line;
+  for (mp_size_t n = least;;) {
+    mp_size_t last = n;
+    const char *implementation = __zorv_implementation(routine, n, &last);
+    if (implementation == nullptr) {
+      line += "unknown to the library";
+      break;
+    }
+    line += size_range_text(n, last) + ": " + implementation;
+    if (last >= std::numeric_limits<mp_size_t>::max()) break;
+    line += "; ";
+    n = last + 1;
+  }
+  std::printf("%-16s %s%s\n", routine, line.c_str(), note);
+}
+
+// What --paths prints: the processor's features and those that ZORV_CPU
+// leaves on, then each routine named (all for "all", with the products'
+// base case, which the Toom products run) with its paths.
+void print_paths(const std::vector<std::string> &names) {
+  bool all = false;
+  for (const std::string &name : names) {
+    if (name == "all") {
+      all = true;
+      continue;
+    }
+    if (find_checked_routine(name) == nullptr)
+      usage_error("unknown routine '" + name + "'; known: " + known_routines());
+  }
+  const char *mask = std::getenv("ZORV_CPU");
+  const auto words = [](const char *features) { return *features != '\0' ? features : "none"; };
+  std::printf("features found: %s\n", words(__zorv_cpu_features(0)));
+  std::printf("features in force: %s%s%s\n", words(__zorv_cpu_features(1)), mask != nullptr ? ", ZORV_CPU=" : "",
+              mask != nullptr ? mask : "");
+  for (const CheckedRoutine *routine : checked_routines())
+    if (all || std::find(names.begin(), names.end(), routine->name) != names.end())
+      print_routine_paths(routine->name, routine->sizes.least, "");
+  if (all) print_routine_paths("mul_basecase", 1, "  (the products' base case)");
+}
+
 // What the command line gives, and whether each option was given.
 struct Options {
   std::vector<std::string> names;
   std::string sizes, duration, seed, shard, junit;
   uint64_t cases = 0, one_case = 0;
-  bool keep_going = false, list = false;
+  bool keep_going = false, list = false, paths = false;
   const CLI::Option *sizes_given, *cases_given, *for_given, *seed_given, *case_given, *junit_given;
 };
 
 void declare_options(CLI::App &app, Options &options) {
   app.add_option("routines", options.names, "The routines to check, by name (add_n, toom33_mul, ...), or all")
-      ->type_name("ROUTINE")
-      ->required();
+      ->type_name("ROUTINE");
   options.sizes_given = app.add_option("--sizes", options.sizes,
                                        "Sizes in limbs: N, A-B or A,B,C (default: the routine's, below); for the Toom "
                                        "products the size of both operands, for sbpi1_bdiv_q that of the dividend")
@@ -757,13 +809,22 @@ void declare_options(CLI::App &app, Options &options) {
   CLI::Option *list =
       app.add_flag("--list", options.list, "Print each case (routine, number, sizes) instead of checking it")
           ->excludes(duration);
-  options.junit_given = app.add_option("--junit", options.junit,
-                                       "Write a JUnit XML report of the run to FILE: a test suite per routine, a test "
-                                       "case per range of sizes")
-                            ->type_name("FILE")
-                            ->excludes(list);
+  CLI::Option *junit = app.add_option("--junit", options.junit,
+                                      "Write a JUnit XML report of the run to FILE: a test suite per routine, a test "
+                                      "case per range of sizes")
+                           ->type_name("FILE")
+                           ->excludes(list);
+  app.add_flag("--paths", options.paths,
+               "Print the implementation that each routine (all when none is named) runs at each of its sizes "
+               "under this processor and ZORV_CPU, instead of checking it")
+      ->excludes(cases)
+      ->excludes(duration)
+      ->excludes(one_case)
+      ->excludes(list)
+      ->excludes(junit);
   app.footer(routines_help());
   options.cases_given = cases;
+  options.junit_given = junit;
   options.for_given = duration;
   options.case_given = one_case;
 }
@@ -804,6 +865,11 @@ int main(int argc, char **argv) {
     if (error.get_exit_code() == 0) return app.exit(error);
     usage_error(error.what());
   }
+  if (options.paths) {
+    print_paths(options.names.empty() ? std::vector<std::string>{"all"} : options.names);
+    return 0;
+  }
+  if (options.names.empty()) usage_error("routines is required");
   Run run;
   run.targets = choose_targets(options.names, *options.sizes_given, options.sizes);
   run.keep_going = options.keep_going;

@@ -17,6 +17,7 @@
 #   ZORV_FAULT_<fault>_FUNCTION   the function that <fault> replaces
 #   ZORV_FAULT_<fault>_STEM       the source, zorv/<stem>.cpp, that defines it
 #   ZORV_FUZZ_NUMBER_<routine>    the routine's fuzz number
+#   ZORV_OWN_PROGRAM_<routine>    the source of its own check program, if any
 #   ZORV_CHECK_PROGRAMS           the check programs (to install them)
 #   ZORV_CHECK_RUNS               the programs that the tests run as the
 #                                 checks: check-<routine> for each, and
@@ -118,6 +119,7 @@ function(zorv_checked_routines)
     list(APPEND seen_numbers ${number})
     list(APPEND seen_routines ${routine})
 
+    set_property(GLOBAL PROPERTY ZORV_OWN_PROGRAM_${routine} ${own})
     if(own)
       zorv_checked_program(check-${routine} ${routine} ${own})
       zorv_checked_program(check-${routine}-placements ${routine} program.cpp)

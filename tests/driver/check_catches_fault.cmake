@@ -1,7 +1,9 @@
 # Under a library whose ROUTINE has a deliberate fault (the build in
 # LIBRARY, from the source FAULT_SOURCE), the check of that routine (CHECK)
 # ends abnormally with its dump: "ERROR in test <i>", "Bad result from
-# <ROUTINE>", the operands, and last either a res and a ref line that
+# <ROUTINE>", the implementation that the library names for the call (in the
+# dump of the checks' engine, ENGINE_DUMP), the operands, and last either a
+# res and a ref line that
 # differ, or the line that the fault's source names in a comment
 # "// The check reports: <line>" (an access outside the vectors).
 include(${CMAKE_CURRENT_LIST_DIR}/run_check.cmake)
@@ -21,6 +23,10 @@ if(NOT line1 MATCHES "^ERROR in test [0-9]+\n$")
   message(FATAL_ERROR "dump line 1: '${line1}'")
 endif()
 expect_equal("dump line 2" "${line2}" "Bad result from ${ROUTINE}\n")
+list(GET lines 2 line3)
+if(ENGINE_DUMP AND NOT line3 MATCHES "^implementation: ${ROUTINE}_[a-z0-9_]+ \\(features in force: [a-z0-9_,]+\\)\n$")
+  message(FATAL_ERROR "dump line 3: '${line3}'")
+endif()
 file(STRINGS ${FAULT_SOURCE} reports REGEX "^// The check reports: ")
 if(reports)
   string(REPLACE "// The check reports: " "" report "${reports}")

@@ -19,8 +19,8 @@ if(NOT found_OUT MATCHES "^Re-seeding with ZORV_CHECK_RANDOMIZE=4242\n([0-9]+) p
 endif()
 set(passed ${CMAKE_MATCH_1})
 set(hex "(0|[1-9a-f][0-9a-f]*)")
-if(NOT found_ERR MATCHES "^ERROR in test ${passed}\nBad result from toom33_mul\nap=${hex}\nbp=${hex}\nn = 5092\n.*\
-res=${hex}\nref=${hex}\n(zorv-check [^\n]*)\n$")
+if(NOT found_ERR MATCHES "^ERROR in test ${passed}\nBad result from toom33_mul\nimplementation: toom33_mul_portable \
+\\(features in force: [a-z0-9_,]+\\)\nap=${hex}\nbp=${hex}\nn = 5092\n.*res=${hex}\nref=${hex}\n(zorv-check [^\n]*)\n$")
   string(SUBSTRING "${found_ERR}" 0 400 start)
   message(FATAL_ERROR "zorv-check: standard error begins '${start}'")
 endif()
