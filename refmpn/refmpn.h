@@ -23,6 +23,14 @@
 //   refmpn_mod_34lsub1                              __zorvn_mod_1
 //   refmpn_random, refmpn_random2                   __zorvn_random, __zorvn_random2
 //   refmpn_get_str                                  the table __zorvn_bases (its digit count)
+// The library calls its own routines through internal names, never through
+// the exported ones, so a build or a preloaded library that replaces one
+// exported routine changes only what calls it by name, as listed here.  The
+// code behind the names is shared all the same: the Toom products run the
+// library's base case (zorv/basecase.cpp) and its add_n, sub_n, add_1, sub_1,
+// cmp and copyi inside, so the products above may not be the oracle of a
+// check of those either.  oracle_independence_test (tests/) holds every
+// check's oracle to this.
 #ifndef REFMPN_REFMPN_H
 #define REFMPN_REFMPN_H
 
