@@ -24,7 +24,10 @@ if(NOT line1 MATCHES "^ERROR in test [0-9]+\n$")
 endif()
 expect_equal("dump line 2" "${line2}" "Bad result from ${ROUTINE}\n")
 list(GET lines 2 line3)
-if(ENGINE_DUMP AND NOT line3 MATCHES "^implementation: ${ROUTINE}_[a-z0-9_]+ \\(features in force: [a-z0-9_,]+\\)\n$")
+# (A routine that the library's table of paths lacks is "unknown to the
+# library", which zorv_check_paths reports.)
+if(ENGINE_DUMP AND NOT line3 MATCHES
+   "^implementation: (${ROUTINE}_[a-z0-9_]+|unknown to the library) \\(features in force: [a-z0-9_,]+\\)\n$")
   message(FATAL_ERROR "dump line 3: '${line3}'")
 endif()
 file(STRINGS ${FAULT_SOURCE} reports REGEX "^// The check reports: ")
