@@ -14,9 +14,11 @@ install(TARGETS zorv refmpn checksupport EXPORT zorvTargets
   LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}
   ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR})
 install(FILES ${ZORV_HEADER} DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
+# check/routines/ holds the descriptors of the checked routines, which are
+# built into the check programs; its header is theirs alone.
 foreach(directory support refmpn check)
   install(DIRECTORY ${PROJECT_SOURCE_DIR}/${directory}/ DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/${directory}
-    FILES_MATCHING PATTERN "*.h")
+    FILES_MATCHING PATTERN "*.h" PATTERN "routines" EXCLUDE)
 endforeach()
 
 # The check programs find the library through a RUNPATH relative to their own
