@@ -213,7 +213,7 @@ bool shard_from_environment(const char *index_name, const char *count_name, Shar
 // The shard that --shard K/N and the sharding variables of GoogleTest and
 // Bazel choose, which must agree.  A Kubernetes Indexed Job gives each pod
 // its index in JOB_COMPLETION_INDEX but no count, which the Job's own
-// environment gives as JOB_COMPLETIONS (its .spec.completions).
+// environment gives as JOB_COMPLETIONS (the Job's count of completions).
 Shard choose_shard(const std::string &option) {
   std::vector<Shard> chosen;
   if (!option.empty()) {
