@@ -70,20 +70,21 @@ void submul_small(mp_ptr rp, mp_size_t rn, mp_srcptr ap, mp_size_t an, mp_limb_t
   zorv::sub_1(rp + an, rp + an, rn - an, borrow);
 }
 
-// (x, y) = (x + y, x - y) on two vectors of n limbs, modulo B^n.
+// (x, y) = (x + y, x - y) on two vectors of n limbs, modulo B^n, as x - y
+// and then 2x - (x - y): three passes of the fast linear routines take less
+// time than one loop that keeps two carry chains.
 void sum_and_diff(mp_ptr xp, mp_ptr yp, mp_size_t n) {
-  unsigned char carry = 0, borrow = 0;
-  for (mp_size_t i = 0; i < n; i++) {
-    const mp_limb_t x = xp[i], y = yp[i];
-    carry = zorv::add_carry(carry, x, y, &xp[i]);
-    borrow = zorv::sub_borrow(borrow, x, y, &yp[i]);
-  }
+  zorv::sub_n(yp, xp, yp, n);
+  zorv::lshift(xp, xp, n, 1);
+  zorv::sub_n(xp, xp, yp, n);
 }
 
-// Arithmetic right shift of the two's complement {rp, n} by 1 to 63 bits.
+// Arithmetic right shift of the two's complement {rp, n} by 1 to 63 bits:
+// the logical shift, with the sign copied into the top limb's vacated bits.
 void shift_right_signed(mp_ptr rp, mp_size_t n, unsigned cnt) {
-  for (mp_size_t i = 0; i + 1 < n; i++) rp[i] = (rp[i] >> cnt) | (rp[i + 1] << (64 - cnt));
-  rp[n - 1] = static_cast<mp_limb_t>(static_cast<int64_t>(rp[n - 1]) >> cnt);
+  const mp_limb_t top = rp[n - 1];
+  zorv::rshift(rp, rp, n, cnt);
+  rp[n - 1] = static_cast<mp_limb_t>(static_cast<int64_t>(top) >> cnt);
 }
 
 // Inverse of an odd limb modulo B: each Newton step doubles the correct low
