@@ -67,10 +67,10 @@ BENCHMARK(BM_toom44)->Arg(430)->Arg(10000)->Arg(20000)->Unit(benchmark::kMillise
 BENCHMARK(BM_toom6h)->Arg(11520)->Arg(10000)->Arg(20000)->Unit(benchmark::kMillisecond);
 
 // Every product around the library's thresholds (zorv/tuning.h: Karatsuba
-// from 28 limbs, 6-way Toom from 254), where the base case and the limb
+// from 28 limbs, 6-way Toom from 211), where the base case and the limb
 // routines of the evaluations carry most of the time.
 #define ZORV_THRESHOLD_SIZES \
-  Arg(16)->Arg(28)->Arg(32)->Arg(64)->Arg(128)->Arg(200)->Arg(254)->Arg(300)->Arg(1000)->Unit(benchmark::kMicrosecond)
+  Arg(16)->Arg(28)->Arg(32)->Arg(64)->Arg(128)->Arg(200)->Arg(211)->Arg(300)->Arg(1000)->Unit(benchmark::kMicrosecond)
 BENCHMARK(BM_toom22)->ZORV_THRESHOLD_SIZES;
 BENCHMARK(BM_toom33)->ZORV_THRESHOLD_SIZES;
 BENCHMARK(BM_toom44)->ZORV_THRESHOLD_SIZES;

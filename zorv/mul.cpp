@@ -3,22 +3,6 @@
 
 using zorv::u128;
 
-namespace zorv {
-
-mp_limb_t submul_1(mp_ptr rp, mp_srcptr ap, mp_size_t n, mp_limb_t v) {
-  mp_limb_t carry = 0;  // high part of the product plus the borrow so far
-  for (mp_size_t i = 0; i < n; i++) {
-    const u128 product = static_cast<u128>(ap[i]) * v + carry;
-    const mp_limb_t low = static_cast<mp_limb_t>(product);
-    const mp_limb_t r = rp[i];
-    rp[i] = r - low;
-    carry = static_cast<mp_limb_t>(product >> 64) + (r < low);
-  }
-  return carry;
-}
-
-}  // namespace zorv
-
 namespace {
 
 mp_limb_t mul_1_loop(mp_ptr rp, mp_srcptr ap, mp_size_t n, mp_limb_t u) {
@@ -42,6 +26,18 @@ mp_limb_t addmul_1_loop(mp_ptr rp, mp_srcptr bp, mp_size_t n, mp_limb_t v) {
   return carry;
 }
 
+mp_limb_t submul_1_loop(mp_ptr rp, mp_srcptr ap, mp_size_t n, mp_limb_t v) {
+  mp_limb_t carry = 0;  // high part of the product plus the borrow so far
+  for (mp_size_t i = 0; i < n; i++) {
+    const u128 product = static_cast<u128>(ap[i]) * v + carry;
+    const mp_limb_t low = static_cast<mp_limb_t>(product);
+    const mp_limb_t r = rp[i];
+    rp[i] = r - low;
+    carry = static_cast<mp_limb_t>(product >> 64) + (r < low);
+  }
+  return carry;
+}
+
 }  // namespace
 
 // The loops out of line for the portable path of longer calls; up to
@@ -53,6 +49,10 @@ __attribute__((noinline)) mp_limb_t zorv::mul_1_portable(mp_ptr rp, mp_srcptr ap
 
 __attribute__((noinline)) mp_limb_t zorv::addmul_1_portable(mp_ptr rp, mp_srcptr bp, mp_size_t n, mp_limb_t v) {
   return addmul_1_loop(rp, bp, n, v);
+}
+
+__attribute__((noinline)) mp_limb_t zorv::submul_1_portable(mp_ptr rp, mp_srcptr ap, mp_size_t n, mp_limb_t v) {
+  return submul_1_loop(rp, ap, n, v);
 }
 
 #ifdef ZORV_X86_ASM
@@ -111,73 +111,122 @@ __attribute__((target("bmi2"), noinline)) mp_limb_t zorv::mul_1_bmi2(mp_ptr rp, 
 // Two limbs of addmul_1 at the given byte offsets: hi(b[i-1]·v), in high,
 // and lo(b[i]·v) added through the carry flag (adcx), their sum added to
 // rp[i] through the overflow flag (adox); high is left holding hi of the
-// second product.
+// second product.  flip is applied to each limb of rp as it is read and as
+// it is written: nothing for addmul_1, a complement for submul_1 (below).
 // clang-format off
-#define ZORV_ADDMUL_PAIR(offset, next)               \
+#define ZORV_MULACC_PAIR(offset, next, flip)         \
   "mulx " offset "(%[b]), %[low0], %[high0]\n\t"     \
   "mulx " next "(%[b]), %[low1], %[high1]\n\t"       \
   "mov " offset "(%[r]), %[old0]\n\t"                \
   "mov " next "(%[r]), %[old1]\n\t"                  \
+  flip("%[old0]") flip("%[old1]")                    \
   "adcx %[high], %[low0]\n\t"                        \
   "adox %[old0], %[low0]\n\t"                        \
+  flip("%[low0]")                                    \
   "mov %[low0], " offset "(%[r])\n\t"                \
   "adcx %[high0], %[low1]\n\t"                       \
   "adox %[old1], %[low1]\n\t"                        \
+  flip("%[low1]")                                    \
   "mov %[low1], " next "(%[r])\n\t"                  \
   "mov %[high1], %[high]\n\t"
 // clang-format on
-#define ZORV_ADDMUL_ADVANCE(bytes) "lea " bytes "(%[b]), %[b]\n\tlea " bytes "(%[r]), %[r]\n\t"
+#define ZORV_MULACC_ADVANCE(bytes) "lea " bytes "(%[b]), %[b]\n\tlea " bytes "(%[r]), %[r]\n\t"
+#define ZORV_KEEP(reg) ""
+#define ZORV_COMPLEMENT(reg) "not " reg "\n\t"
 
 // Two carry chains that do not disturb each other: adcx adds hi(b[i-1]·v)
 // to lo(b[i]·v) through the carry flag, adox adds the sum to rp[i] through
-// the overflow flag.  mulx, mov, lea and jrcxz leave both flags alone.  The
-// limbs below a multiple of eight go first: one, two, then four, each block
-// skipped by jrcxz on a count worked out before the chains start; then the
-// loop counts rcx up to zero with lea and leaves through jrcxz.  The
+// the overflow flag.  mulx, mov, lea, not and jrcxz leave both flags alone.
+// The limbs below a multiple of eight go first: one, two, then four, each
+// block skipped by jrcxz on a count worked out before the chains start (the
+// block of four, too long for the short jump of jrcxz, is entered by one on
+// a count that is zero when it runs, and otherwise jumped over); then
+// the loop counts rcx up to zero with lea and leaves through jrcxz.  The
 // operands are addressed without an index register, which would cost the
 // front end an extra micro-op on every memory operand.  The high limb is hi
 // of the last product plus both carries, which the true high limb, at most
 // v, always holds.  Limb i of rp is written after limb i of bp is read, so
 // rp may lie on bp.
-__attribute__((target("bmi2,adx"), noinline)) mp_limb_t zorv::addmul_1_adx(mp_ptr rp, mp_srcptr bp, mp_size_t n,
-                                                                           mp_limb_t v) {
-  const int64_t one = n & 1, two = n & 2, four = n & 4, eights = -int64_t{n >> 3};
+// clang-format off
+#define ZORV_MULACC_1_ADX(flip)                                                                      \
+  "xor %k[low0], %k[low0]\n\t" /* clears both flags */                                               \
+  "mov %[one], %%rcx\n\t"                                                                            \
+  "jrcxz 1f\n\t"                                                                                     \
+  "mulx (%[b]), %[low0], %[high]\n\t"                                                                \
+  "mov (%[r]), %[old0]\n\t"                                                                          \
+  flip("%[old0]")                                                                                    \
+  "adox %[old0], %[low0]\n\t"                                                                        \
+  flip("%[low0]")                                                                                    \
+  "mov %[low0], (%[r])\n\t" ZORV_MULACC_ADVANCE("8")                                                 \
+  "1:\n\t"                                                                                           \
+  "mov %[two], %%rcx\n\t"                                                                            \
+  "jrcxz 2f\n\t" ZORV_MULACC_PAIR("0", "8", flip) ZORV_MULACC_ADVANCE("16")                          \
+  "2:\n\t"                                                                                           \
+  "mov %[no_four], %%rcx\n\t"                                                                        \
+  "jrcxz 7f\n\t"                                                                                     \
+  "jmp 3f\n"                                                                                         \
+  "7:\n\t" ZORV_MULACC_PAIR("0", "8", flip) ZORV_MULACC_PAIR("16", "24", flip)                       \
+  ZORV_MULACC_ADVANCE("32")                                                                          \
+  "3:\n\t"                                                                                           \
+  "mov %[eights], %%rcx\n\t"                                                                         \
+  "jmp 5f\n"                                                                                         \
+  "4:\n\t" ZORV_MULACC_PAIR("0", "8", flip) ZORV_MULACC_PAIR("16", "24", flip)                       \
+  ZORV_MULACC_PAIR("32", "40", flip) ZORV_MULACC_PAIR("48", "56", flip) ZORV_MULACC_ADVANCE("64")    \
+  "lea 1(%%rcx), %%rcx\n"                                                                            \
+  "5:\n\t"                                                                                           \
+  "jrcxz 6f\n\t"                                                                                     \
+  "jmp 4b\n"                                                                                         \
+  "6:\n\t"                                                                                           \
+  "mov $0, %k[low0]\n\t"                                                                             \
+  "adcx %[low0], %[high]\n\t"                                                                        \
+  "adox %[low0], %[high]\n\t"
+// clang-format on
+
+namespace {
+
+// {rp, n} += or -= {bp, n}·v through the chains above, returning the high
+// limb or the borrow.  A subtraction runs as an addition on complements:
+// with ~x = B - 1 - x limb by limb, ~(~r + s + c) = r - s - c + c'·B where
+// c' is the carry out of the addition, so the complement of each limb of
+// the sum is the limb of the difference and the overflow chain carries the
+// borrow; the borrow out is then hi of the last product plus both carries,
+// as the high limb of the addition is.
+template <bool subtract>
+__attribute__((target("bmi2,adx"), always_inline)) inline mp_limb_t mulacc_1_adx(mp_ptr rp, mp_srcptr bp, mp_size_t n,
+                                                                                 mp_limb_t v) {
+  const int64_t one = n & 1, two = n & 2, no_four = ~n & 4, eights = -int64_t{n >> 3};
   mp_limb_t high = 0, low0, high0, low1, high1, old0, old1;
-  __asm__ volatile(
-      "xor %k[low0], %k[low0]\n\t"  // clears both flags
-      "mov %[one], %%rcx\n\t"
-      "jrcxz 1f\n\t"
-      "mulx (%[b]), %[low0], %[high]\n\t"
-      "adox (%[r]), %[low0]\n\t"
-      "mov %[low0], (%[r])\n\t" ZORV_ADDMUL_ADVANCE("8")
-      "1:\n\t"
-      "mov %[two], %%rcx\n\t"
-      "jrcxz 2f\n\t" ZORV_ADDMUL_PAIR("0", "8") ZORV_ADDMUL_ADVANCE("16")
-      "2:\n\t"
-      "mov %[four], %%rcx\n\t"
-      "jrcxz 3f\n\t" ZORV_ADDMUL_PAIR("0", "8") ZORV_ADDMUL_PAIR("16", "24") ZORV_ADDMUL_ADVANCE("32")
-      "3:\n\t"
-      "mov %[eights], %%rcx\n\t"
-      "jmp 5f\n"
-      "4:\n\t" ZORV_ADDMUL_PAIR("0", "8") ZORV_ADDMUL_PAIR("16", "24") ZORV_ADDMUL_PAIR("32", "40")
-          ZORV_ADDMUL_PAIR("48", "56") ZORV_ADDMUL_ADVANCE("64")
-      "lea 1(%%rcx), %%rcx\n"
-      "5:\n\t"
-      "jrcxz 6f\n\t"
-      "jmp 4b\n"
-      "6:\n\t"
-      "mov $0, %k[low0]\n\t"
-      "adcx %[low0], %[high]\n\t"
-      "adox %[low0], %[high]\n\t"
-      : [high] "+&r"(high), [b] "+&r"(bp), [r] "+&r"(rp), [low0] "=&r"(low0), [high0] "=&r"(high0),
-        [low1] "=&r"(low1), [high1] "=&r"(high1), [old0] "=&r"(old0), [old1] "=&r"(old1)
-      : [one] "rm"(one), [two] "rm"(two), [four] "rm"(four), [eights] "rm"(eights), "d"(v)
-      : "rcx", "cc", "memory");
+#define ZORV_MULACC_OPERANDS                                                                    \
+  : [high] "+&r"(high), [b] "+&r"(bp), [r] "+&r"(rp), [low0] "=&r"(low0), [high0] "=&r"(high0),                \
+    [low1] "=&r"(low1), [high1] "=&r"(high1), [old0] "=&r"(old0), [old1] "=&r"(old1)                           \
+  : [one] "rm"(one), [two] "rm"(two), [no_four] "rm"(no_four), [eights] "rm"(eights), "d"(v)                         \
+  : "rcx", "cc", "memory"
+  if constexpr (subtract) {
+    __asm__ volatile(ZORV_MULACC_1_ADX(ZORV_COMPLEMENT) ZORV_MULACC_OPERANDS);
+  } else {
+    __asm__ volatile(ZORV_MULACC_1_ADX(ZORV_KEEP) ZORV_MULACC_OPERANDS);
+  }
+#undef ZORV_MULACC_OPERANDS
   return high;
 }
 
-#undef ZORV_ADDMUL_ADVANCE
-#undef ZORV_ADDMUL_PAIR
+}  // namespace
+
+#undef ZORV_MULACC_1_ADX
+#undef ZORV_COMPLEMENT
+#undef ZORV_KEEP
+#undef ZORV_MULACC_ADVANCE
+#undef ZORV_MULACC_PAIR
+
+__attribute__((target("bmi2,adx"), noinline)) mp_limb_t zorv::addmul_1_adx(mp_ptr rp, mp_srcptr bp, mp_size_t n,
+                                                                           mp_limb_t v) {
+  return mulacc_1_adx<false>(rp, bp, n, v);
+}
+
+__attribute__((target("bmi2,adx"), noinline)) mp_limb_t zorv::submul_1_adx(mp_ptr rp, mp_srcptr bp, mp_size_t n,
+                                                                           mp_limb_t v) {
+  return mulacc_1_adx<true>(rp, bp, n, v);
+}
 
 #endif
 
@@ -187,6 +236,10 @@ mp_limb_t zorv::mul_1(mp_ptr rp, mp_srcptr ap, mp_size_t n, mp_limb_t u) {
 
 mp_limb_t zorv::addmul_1(mp_ptr rp, mp_srcptr bp, mp_size_t n, mp_limb_t v) {
   return dispatch<paths::ADDMUL_1, addmul_1_loop>(n, rp, bp, n, v);
+}
+
+mp_limb_t zorv::submul_1(mp_ptr rp, mp_srcptr ap, mp_size_t n, mp_limb_t v) {
+  return dispatch<paths::SUBMUL_1, submul_1_loop>(n, rp, ap, n, v);
 }
 
 ZORV_EXPORT(__zorvn_mul_1, mul_1);

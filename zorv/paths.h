@@ -199,13 +199,15 @@ void copyi_avx_8to15(mp_ptr rp, mp_srcptr sp, mp_size_t n);
 void copyi_avx(mp_ptr rp, mp_srcptr sp, mp_size_t n);
 #endif
 
-// mul.cpp: mul_1 through mulx and one adc chain; addmul_1 through mulx and
-// the two chains of adcx and adox.
+// mul.cpp: mul_1 through mulx and one adc chain; addmul_1 and submul_1
+// through mulx and the two chains of adcx and adox.
 mp_limb_t mul_1_portable(mp_ptr rp, mp_srcptr ap, mp_size_t n, mp_limb_t u);
 mp_limb_t addmul_1_portable(mp_ptr rp, mp_srcptr bp, mp_size_t n, mp_limb_t v);
+mp_limb_t submul_1_portable(mp_ptr rp, mp_srcptr ap, mp_size_t n, mp_limb_t v);
 #ifdef ZORV_X86_ASM
 mp_limb_t mul_1_bmi2(mp_ptr rp, mp_srcptr ap, mp_size_t n, mp_limb_t u);
 mp_limb_t addmul_1_adx(mp_ptr rp, mp_srcptr bp, mp_size_t n, mp_limb_t v);
+mp_limb_t submul_1_adx(mp_ptr rp, mp_srcptr ap, mp_size_t n, mp_limb_t v);
 #endif
 
 // addaddmul.cpp: the fused product through mulx, adcx and adox, as straight
@@ -273,6 +275,10 @@ constexpr Routine MUL_1 = routine<decltype(__zorvn_mul_1)>("mul_1", MUL_1_IN_LIN
 constexpr Routine ADDMUL_1 = routine<decltype(__zorvn_addmul_1)>("addmul_1", MUL_1_IN_LINE_MAX, {
     ZORV_ASM_PATH({"addmul_1_adx", X86_64 | BMI2 | ADX, MUL_1_IN_LINE_MAX + 1, MAX_SIZE, addmul_1_adx})
     {"addmul_1_portable", 0, 0, MAX_SIZE, addmul_1_portable}});
+// The Toom products' interpolation and the division, inside the library.
+constexpr Routine SUBMUL_1 = routine<decltype(submul_1)>("submul_1", MUL_1_IN_LINE_MAX, {
+    ZORV_ASM_PATH({"submul_1_adx", X86_64 | BMI2 | ADX, MUL_1_IN_LINE_MAX + 1, MAX_SIZE, submul_1_adx})
+    {"submul_1_portable", 0, 0, MAX_SIZE, submul_1_portable}});
 constexpr Routine ADDADDMUL_1MSB0 = routine<decltype(__zorvn_addaddmul_1msb0)>(
     "addaddmul_1msb0", ADDADDMUL_IN_LINE_MAX, {
     ZORV_ASM_PATH({"addaddmul_1msb0_adx_2to7", X86_64 | BMI2 | ADX, ADDADDMUL_IN_LINE_MAX + 1, ADDADDMUL_SHORT_MAX,
@@ -338,6 +344,7 @@ constexpr void for_each_routine(Visit &&visit) {
   visit(TOOM44_MUL);
   visit(TOOM6H_MUL);
   visit(MUL_BASECASE);
+  visit(SUBMUL_1);
 }
 
 constexpr bool table_well_formed() {

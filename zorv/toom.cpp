@@ -70,20 +70,21 @@ void submul_small(mp_ptr rp, mp_size_t rn, mp_srcptr ap, mp_size_t an, mp_limb_t
   zorv::sub_1(rp + an, rp + an, rn - an, borrow);
 }
 
-// (x, y) = (x + y, x - y) on two vectors of n limbs, modulo B^n.
+// (x, y) = (x + y, x - y) on two vectors of n limbs, modulo B^n, as x - y
+// and then 2x - (x - y): three passes of the fast linear routines take less
+// time than one loop that keeps two carry chains.
 void sum_and_diff(mp_ptr xp, mp_ptr yp, mp_size_t n) {
-  unsigned char carry = 0, borrow = 0;
-  for (mp_size_t i = 0; i < n; i++) {
-    const mp_limb_t x = xp[i], y = yp[i];
-    carry = zorv::add_carry(carry, x, y, &xp[i]);
-    borrow = zorv::sub_borrow(borrow, x, y, &yp[i]);
-  }
+  zorv::sub_n(yp, xp, yp, n);
+  zorv::lshift(xp, xp, n, 1);
+  zorv::sub_n(xp, xp, yp, n);
 }
 
-// Arithmetic right shift of the two's complement {rp, n} by 1 to 63 bits.
+// Arithmetic right shift of the two's complement {rp, n} by 1 to 63 bits:
+// the logical shift, with the sign copied into the top limb's vacated bits.
 void shift_right_signed(mp_ptr rp, mp_size_t n, unsigned cnt) {
-  for (mp_size_t i = 0; i + 1 < n; i++) rp[i] = (rp[i] >> cnt) | (rp[i + 1] << (64 - cnt));
-  rp[n - 1] = static_cast<mp_limb_t>(static_cast<int64_t>(rp[n - 1]) >> cnt);
+  const mp_limb_t top = rp[n - 1];
+  zorv::rshift(rp, rp, n, cnt);
+  rp[n - 1] = static_cast<mp_limb_t>(static_cast<int64_t>(top) >> cnt);
 }
 
 // Inverse of an odd limb modulo B: each Newton step doubles the correct low
@@ -94,19 +95,24 @@ constexpr mp_limb_t binvert_limb(mp_limb_t d) {
   return inv;
 }
 
-// {xp, n} = {xp, n} / d and {yp, n} = {yp, n} / d modulo B^n for odd d: the
-// exact quotients when d divides the two's complement values and the
-// quotients fit.  The two carry chains are independent and interleaved.
-void divexact_odd2(mp_ptr xp, mp_ptr yp, mp_size_t n, mp_limb_t d) {
-  const mp_limb_t inv = binvert_limb(d);
-  mp_limb_t x_carry = 0, y_carry = 0;
+// Each {v[j], n} = {v[j], n} / d[j] modulo B^n for odd d[j]: the exact
+// quotients when d[j] divides the two's complement values and the quotients
+// fit.  Each vector's carry chain runs through two multiplications a limb;
+// the chains are independent and interleaved, so that count of them take
+// little more time than one.
+template <int count>
+void divexact_odd(mp_ptr const (&v)[count], mp_size_t n, const mp_limb_t (&d)[count]) {
+  mp_limb_t inv[count], carry[count];
+  for (int j = 0; j < count; j++) {
+    inv[j] = binvert_limb(d[j]);
+    carry[j] = 0;
+  }
   for (mp_size_t i = 0; i < n; i++) {
-    const mp_limb_t x = xp[i], y = yp[i];
-    const mp_limb_t x_quotient = (x - x_carry) * inv, y_quotient = (y - y_carry) * inv;
-    xp[i] = x_quotient;
-    yp[i] = y_quotient;
-    x_carry = static_cast<mp_limb_t>((static_cast<u128>(x_quotient) * d) >> 64) + (x < x_carry);
-    y_carry = static_cast<mp_limb_t>((static_cast<u128>(y_quotient) * d) >> 64) + (y < y_carry);
+    for (int j = 0; j < count; j++) {
+      const mp_limb_t x = v[j][i], quotient = (x - carry[j]) * inv[j];
+      v[j][i] = quotient;
+      carry[j] = static_cast<mp_limb_t>((static_cast<u128>(quotient) * d[j]) >> 64) + (x < carry[j]);
+    }
   }
 }
 
@@ -129,8 +135,9 @@ struct Point {
 // Solves the two systems of K - 1 equations, one for the even and one for
 // the odd coefficients, in place.  e[j] holds the value at point j of the
 // scheme; afterwards e[i] points to the i-th unknown.  The two systems take
-// the same steps; exact divisions run on both at once, since each alone is
-// bound by the latency of its carry chain.
+// the same steps; exact divisions run on both at once, and on two unknowns
+// at once where they can, since each alone is bound by the latency of its
+// carry chain.
 using Solver = void (*)(mp_ptr *even, mp_ptr *odd, mp_size_t n);
 
 struct Method {
@@ -211,7 +218,7 @@ void karatsuba(const Method &, mp_ptr rp, mp_srcptr ap, mp_srcptr bp, mp_size_t 
 // Three pieces, points ±1 and ±2: u0 + u1 = e0 and u0 + 4·u1 = e1.
 void solve3(mp_ptr *even, mp_ptr *odd, mp_size_t n) {
   for (mp_ptr *e : {even, odd}) zorv::sub_n(e[1], e[1], e[0], n);
-  divexact_odd2(even[1], odd[1], n, 3);                            // u1
+  divexact_odd<2>({even[1], odd[1]}, n, {3, 3});                   // u1
   for (mp_ptr *e : {even, odd}) zorv::sub_n(e[0], e[0], e[1], n);  // u0
 }
 
@@ -222,8 +229,7 @@ void solve4(mp_ptr *even, mp_ptr *odd, mp_size_t n) {
     sum_and_diff(e[1], e[2], n);
     submul_small(e[1], n, e[0], n, 8);
   }
-  divexact_odd2(even[1], odd[1], n, 9);   // p
-  divexact_odd2(even[2], odd[2], n, 15);  // m
+  divexact_odd<4>({even[1], odd[1], even[2], odd[2]}, n, {9, 9, 15, 15});  // p, m
   for (mp_ptr *e : {even, odd}) {
     mp_ptr e0 = e[0], e1 = e[1], e2 = e[2];
     zorv::sub_n(e0, e0, e1, n);  // u1
@@ -248,22 +254,18 @@ void solve6(mp_ptr *even, mp_ptr *odd, mp_size_t n) {
     sum_and_diff(e[1], e[3], n);  // S, D
     sum_and_diff(e[2], e[4], n);  // S', D'
     submul_small(e[4], n, e[3], n, 68);
-  }
-  divexact_odd2(even[4], odd[4], n, 48195);  // m
-  for (mp_ptr *e : {even, odd}) {
-    submul_small(e[3], n, e[4], n, 255);
-    shift_right_signed(e[3], n, 2);
     submul_small(e[1], n, e[0], n, 32);
     submul_small(e[2], n, e[0], n, 512);
     submul_small(e[2], n, e[1], n, 100);
   }
-  divexact_odd2(even[3], odd[3], n, 15);     // w
-  divexact_odd2(even[2], odd[2], n, 42525);  // p
+  divexact_odd<4>({even[4], odd[4], even[2], odd[2]}, n, {48195, 48195, 42525, 42525});  // m, p
   for (mp_ptr *e : {even, odd}) {
-    submul_small(e[1], n, e[2], n, 225);
+    submul_small(e[3], n, e[4], n, 255);  // 60·w
+    shift_right_signed(e[3], n, 2);
+    submul_small(e[1], n, e[2], n, 225);  // 36·q
     shift_right_signed(e[1], n, 2);
   }
-  divexact_odd2(even[1], odd[1], n, 9);  // q
+  divexact_odd<4>({even[3], odd[3], even[1], odd[1]}, n, {15, 15, 9, 9});  // w, q
   for (mp_ptr *e : {even, odd}) {
     mp_ptr e0 = e[0], e1 = e[1], e2 = e[2], e3 = e[3], e4 = e[4];
     zorv::sub_n(e0, e0, e2, n);
@@ -319,6 +321,12 @@ void evaluate_parity(mp_ptr vp, const mp_srcptr *pieces, int count, mp_size_t s,
   for (int i = parity; i <= last; i += 2) {
     chosen[chosen_count] = pieces[i];
     scales[chosen_count++] = mp_limb_t{1} << (point.log2x * static_cast<unsigned>(point.reciprocal ? last - i : i));
+  }
+  if (point.log2x == 0 && chosen_count >= 2) {  // at ±1 the plain sum, through add_n
+    mp_limb_t carry = zorv::add_n(vp, chosen[0], chosen[1], s);
+    if (chosen_count == 3) carry += zorv::add_n(vp, vp, chosen[2], s);
+    vp[s] = carry;
+    return;
   }
   switch (chosen_count) {
     case 1: sum_scaled_columns<1>(vp, s, chosen, scales); break;

@@ -11,12 +11,13 @@ namespace zorv {
 #ifndef ZORV_TUNE
 // Operand sizes, in limbs, from which the products use Karatsuba and the
 // 6-way Toom-Cook splitting; below the first they use the schoolbook base
-// case.  bench/tune measured 28 and 360 on an AMD EPYC (family 26, model 2:
-// Zen 5), the median of five runs.  The 6-way threshold is held at 254, the
-// largest piece size that fuzz/limbs.cpp reaches with its one-byte sizes;
-// Karatsuba is up to 13% faster there, from 254 to 360 limbs.
+// case.  bench/tune measured them on an AMD EPYC (family 26, model 2: Zen 5)
+// in six runs: Karatsuba from 24 to 30 (28 stays, the median of five
+// earlier runs), the 6-way splitting from 202 to 311, 211 the median.  The
+// 6-way threshold must stay below 255, the largest piece size that
+// fuzz/limbs.cpp reaches with its one-byte sizes.
 constexpr mp_size_t KARATSUBA_THRESHOLD = 28;
-constexpr mp_size_t TOOM6_THRESHOLD = 254;
+constexpr mp_size_t TOOM6_THRESHOLD = 211;
 #else
 // bench/tune builds the products with thresholds that it sets as it measures.
 extern mp_size_t KARATSUBA_THRESHOLD, TOOM6_THRESHOLD;

@@ -241,7 +241,8 @@ void compare_mul_1(const Compared<Mul1> &fast, Mul1 *twin) {
   }
 }
 
-// addmul_1: rp apart from bp, holding its own operand, and rp on bp.
+// addmul_1, submul_1: rp apart from bp, holding its own operand, and rp on
+// bp.
 void compare_addmul_1(const Compared<Mul1> &fast, Mul1 *twin) {
   std::mt19937_64 gen(3);
   for (size_t n : sizes(fast, 1)) {
@@ -434,6 +435,7 @@ const std::vector<ComparedRoutine> &compared_routines() {
       compared<paths::SUB_N>(compare_add_n, zorv::sub_n),
       compared<paths::MUL_1>(compare_mul_1, zorv::mul_1),
       compared<paths::ADDMUL_1>(compare_addmul_1, zorv::addmul_1),
+      compared<paths::SUBMUL_1>(compare_addmul_1, zorv::submul_1),
       compared<paths::ADDADDMUL_1MSB0>(compare_addaddmul, zorv::addaddmul_1msb0),
       compared<paths::LSHIFT>([](const Compared<Shift> &f, Shift *t) { compare_shift(f, t, true); }, zorv::lshift),
       compared<paths::RSHIFT>([](const Compared<Shift> &f, Shift *t) { compare_shift(f, t, false); }, zorv::rshift),
@@ -540,6 +542,9 @@ TEST(Query, NamesThePathOfEachSize) {
       {ALL, "addmul_1", 4, "addmul_1_adx", MAX_SIZE},
       {HASWELL, "addmul_1", 4, "addmul_1_portable", MAX_SIZE},
       {X86_64 | ADX, "addmul_1", 0, "addmul_1_portable", MAX_SIZE},
+      {ALL, "submul_1", 3, "submul_1_portable", 3},
+      {ALL, "submul_1", 4, "submul_1_adx", MAX_SIZE},
+      {HASWELL, "submul_1", 4, "submul_1_portable", MAX_SIZE},
       {ALL, "addaddmul_1msb0", 1, "addaddmul_1msb0_portable", 1},
       {ALL, "addaddmul_1msb0", 2, "addaddmul_1msb0_adx_2to7", 7},
       {ALL, "addaddmul_1msb0", 8, "addaddmul_1msb0_adx", MAX_SIZE},
