@@ -78,14 +78,23 @@ foreach(source ${ZORV_SOURCES})
   zorv_library_settings(zorv_${stem}_object)
 endforeach()
 
-function(zorv_library name directory)
-  cmake_parse_arguments(ARG "" "" "WITHOUT;SOURCES" ${ARGN})
+# zorv_library_objects(<variable> [WITHOUT <stem>...]): sets <variable> to
+# the compiled objects of the library's sources, but those of the stems
+# named.
+function(zorv_library_objects variable)
+  cmake_parse_arguments(ARG "" "" "WITHOUT" ${ARGN})
   set(objects)
   foreach(stem ${ZORV_STEMS})
     if(NOT stem IN_LIST ARG_WITHOUT)
       list(APPEND objects $<TARGET_OBJECTS:zorv_${stem}_object>)
     endif()
   endforeach()
+  set(${variable} ${objects} PARENT_SCOPE)
+endfunction()
+
+function(zorv_library name directory)
+  cmake_parse_arguments(ARG "" "" "WITHOUT;SOURCES" ${ARGN})
+  zorv_library_objects(objects WITHOUT ${ARG_WITHOUT})
   add_library(${name} SHARED ${objects} ${ARG_SOURCES})
   zorv_library_settings(${name})
   set_target_properties(${name} PROPERTIES LIBRARY_OUTPUT_DIRECTORY ${directory} RUNTIME_OUTPUT_DIRECTORY ${directory}
